@@ -5,12 +5,22 @@
 #
 # Usage: scripts/cross-test.sh [win64] [win32]      (both when none is named)
 #
-# The Wine prefix is build-cross/wineprefix, made on first use. ALSA's null device stands in for
-# a sound card, so that the programs find an audio output on machines without one.
+# The x86-64 executables run with Wine's 64-bit loader, the i386 ones with its 32-bit loader:
+# Debian's `wine` launcher picks the 32-bit loader whenever wine32 is installed, and that one
+# cannot start on a kernel that runs no 32-bit x86 programs (many container and virtual-machine
+# kernels lack IA-32 emulation). On such a kernel the i386 executables are checked to be there
+# but not run, and the script says so; LUMENFOLD_FORCE_NO_I386=1 takes that path anywhere.
+#
+# The Wine prefix (64-bit) is build-cross/wineprefix, made on first use. ALSA's null device
+# stands in for a sound card, so that the programs find an audio output on machines without
+# one. Noisy steps write to logs under build-cross/; a failing step prints the end of its log.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cross="$top/build-cross"
 run_seconds=${LUMENFOLD_RUN_SECONDS:-5}
+wine64=/usr/lib/wine/wine64
+wine32=/usr/lib/wine/wine
+wineserver=/usr/lib/wine/wineserver64
 
 targets=("$@")
 [ "${#targets[@]}" -gt 0 ] || targets=(win64 win32)
@@ -22,7 +32,9 @@ for target in "${targets[@]}"; do
 done
 
 if [ -z "${LUMENFOLD_CROSS_TEST_DISPLAY:-}" ]; then
-  command -v wine > /dev/null || { echo "Wine is missing: run scripts/cross-build.sh first" >&2; exit 1; }
+  for tool in "$wine64" "$wineserver"; do
+    [ -x "$tool" ] || { echo "Wine's $tool is missing: run scripts/cross-build.sh first" >&2; exit 1; }
+  done
   export LUMENFOLD_CROSS_TEST_DISPLAY=1
   exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
 fi
@@ -34,15 +46,85 @@ program_of() {
   esac
 }
 
+loader_of() {
+  case "$1" in
+    win64) echo "$wine64" ;;
+    win32) echo "$wine32" ;;
+  esac
+}
+
+# Runs a step with its output in a log; when it fails, says which step and prints the log's end.
+logged() {
+  local what=$1 log=$2
+  shift 2
+  if ! "$@" > "$log" 2>&1; then
+    echo "$what failed; the last lines of $log:" >&2
+    tail -n 40 "$log" >&2
+    return 1
+  fi
+}
+
+# Whether this kernel executes i386 programs. The probe is a 96-byte static i386 ELF that exits
+# with status 42 through the int 0x80 system call: no libraries and no dynamic loader, so that
+# only the kernel decides. Where the kernel refuses, running it fails with "Exec format error".
+kernel_runs_i386() {
+  local probe="$cross/i386-probe" status=0
+  printf '%b' \
+    '\x7fELF\x01\x01\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00' \
+    '\x02\x00\x03\x00\x01\x00\x00\x00\x54\x80\x04\x08\x34\x00\x00\x00' \
+    '\x00\x00\x00\x00\x00\x00\x00\x00\x34\x00\x20\x00\x01\x00\x00\x00' \
+    '\x00\x00\x00\x00\x01\x00\x00\x00\x00\x00\x00\x00\x00\x80\x04\x08\x00\x80\x04\x08' \
+    '\x60\x00\x00\x00\x60\x00\x00\x00\x05\x00\x00\x00\x00\x10\x00\x00' \
+    '\xb8\x01\x00\x00\x00\xbb\x2a\x00\x00\x00\xcd\x80' > "$probe"
+  chmod +x "$probe"
+  ( "$probe" ) > /dev/null 2>&1 || status=$?
+  [ "$status" -eq 42 ]
+}
+
 mkdir -p "$cross"
 export WINEPREFIX="$cross/wineprefix"
+export WINEARCH=win64
+export WINESERVER="$wineserver"
 export WINEDEBUG=-all
 # No Mono or Gecko installer dialogs in a new prefix.
 export WINEDLLOVERRIDES="mscoree,mshtml="
 printf '%s\n' '</usr/share/alsa/alsa.conf>' 'pcm.!default { type null }' > "$cross/alsa-null.conf"
 export ALSA_CONFIG_PATH="$cross/alsa-null.conf"
 
-wine wineboot --init > /dev/null 2>&1
+failures=0
+passed_total=0
+failed_total=0
+
+# The i386 targets run only where the kernel runs i386 programs; elsewhere they only have to
+# have been built.
+i386_note=
+run_targets=()
+for target in "${targets[@]}"; do
+  if [ "$target" = win32 ]; then
+    if [ "${LUMENFOLD_FORCE_NO_I386:-0}" = 1 ] || ! kernel_runs_i386; then
+      built=1
+      for exe in "$(program_of win32)" "$top/build-win32/tests/lumenfold_tests.exe"; do
+        [ -f "$exe" ] || { echo "win32: $exe is missing" >&2; failures=$((failures + 1)); built=0; }
+      done
+      [ "$built" = 1 ] || continue
+      i386_note="win32: the i386 executables were built but not run, because this kernel runs no 32-bit x86 programs"
+      [ "${LUMENFOLD_FORCE_NO_I386:-0}" != 1 ] || i386_note+=" (as LUMENFOLD_FORCE_NO_I386=1 says)"
+      continue
+    fi
+    [ -x "$wine32" ] || { echo "Wine's 32-bit loader $wine32 is missing (package wine32:i386): run scripts/cross-build.sh first" >&2; exit 1; }
+  fi
+  run_targets+=("$target")
+done
+
+# Nothing to run: no Wine prefix needed.
+if [ "${#run_targets[@]}" -eq 0 ]; then
+  [ -z "$i386_note" ] || echo "$i386_note"
+  [ "$failures" -eq 0 ]
+  exit
+fi
+
+logged "Making the Wine prefix $WINEPREFIX (wineboot --init)" "$cross/wineboot.log" \
+  timeout 300 "$wine64" wineboot --init
 
 # A helper that finds a program's visible top-level windows by executable name and, unless
 # --find is given, asks them to close (WM_CLOSE), as the close button would. Exit status 0 when
@@ -99,13 +181,11 @@ int wmain(int argc, wchar_t** argv)
 HELPER
 if [ ! -f "$windows_tool" ] || ! cmp -s "$cross/windows-tool.c.new" "$cross/windows-tool.c"; then
   mv "$cross/windows-tool.c.new" "$cross/windows-tool.c"
-  x86_64-w64-mingw32-gcc-posix -municode -O2 -static "$cross/windows-tool.c" -o "$windows_tool"
+  rm -f "$windows_tool"
+  logged "Compiling the window tool $windows_tool" "$cross/windows-tool.log" \
+    x86_64-w64-mingw32-gcc-posix -municode -O2 -static "$cross/windows-tool.c" -o "$windows_tool"
 fi
 rm -f "$cross/windows-tool.c.new"
-
-failures=0
-passed_total=0
-failed_total=0
 
 run_tests() {
   local target=$1 exe="$top/build-$1/tests/lumenfold_tests.exe" log="$cross/tests-$1.log"
@@ -117,7 +197,7 @@ run_tests() {
   fi
   echo "== $target: running the tests under Wine"
   # Wine's console writes CRLF line ends.
-  timeout 900 wine "$exe" --gtest_brief=1 2>&1 | tr -d '\r' > "$log" || status=$?
+  timeout 900 "$(loader_of "$target")" "$exe" --gtest_brief=1 2>&1 | tr -d '\r' > "$log" || status=$?
   cat "$log"
   passed=$(sed -n 's/^\[  PASSED  \] \([0-9]*\) tests\{0,1\}\..*/\1/p' "$log" | tail -n 1)
   failed=$(grep -c '^\[  FAILED  \] .* ([0-9]* ms)$' "$log" || true)
@@ -142,14 +222,14 @@ run_programs() {
       continue
     fi
     echo "== $target: starting $(basename "$exe") under Wine for $run_seconds s"
-    wine "$exe" > "$cross/program-$target.log" 2>&1 &
+    "$(loader_of "$target")" "$exe" > "$cross/program-$target.log" 2>&1 &
     pids+=("$!")
     names+=("$target:$(basename "$exe")")
   done
   for i in "${!pids[@]}"; do
     alive[$i]=1
     waited=0
-    until wine "$windows_tool" --find "${names[$i]#*:}" > /dev/null 2>&1; do
+    until "$wine64" "$windows_tool" --find "${names[$i]#*:}" > /dev/null 2>&1; do
       if ! kill -0 "${pids[$i]}" 2> /dev/null || [ "$waited" -ge 60 ]; then
         echo "${names[$i]} showed no window" >&2
         alive[$i]=0
@@ -165,7 +245,7 @@ run_programs() {
       echo "${names[$i]} exited on its own" >&2
       alive[$i]=0
     fi
-    if [ "${alive[$i]}" = 1 ] && ! wine "$windows_tool" "${names[$i]#*:}" > /dev/null 2>&1; then
+    if [ "${alive[$i]}" = 1 ] && ! "$wine64" "$windows_tool" "${names[$i]#*:}" > /dev/null 2>&1; then
       echo "${names[$i]} has no window left to close" >&2
       alive[$i]=0
     fi
@@ -193,13 +273,14 @@ run_programs() {
   done
 }
 
-for target in "${targets[@]}"; do
+for target in "${run_targets[@]}"; do
   run_tests "$target"
 done
-run_programs "${targets[@]}"
+run_programs "${run_targets[@]}"
 
 # Let the prefix's server and its helper processes end before the display goes away.
-timeout 60 wineserver -w || wineserver -k
+timeout 60 "$wineserver" -w || "$wineserver" -k
 
+[ -z "$i386_note" ] || echo "$i386_note"
 echo "wine: $passed_total passed, $failed_total failed"
 [ "$failures" -eq 0 ]
