@@ -207,6 +207,8 @@ bool ZylCellStates::isPlayOnSelect() const { return playOnSelect; }
 void ZylCellStates::setPlayOnSelect(bool on) { playOnSelect = on; }
 bool ZylCellStates::isLatch() const { return latch; }
 void ZylCellStates::setLatch(bool on) { latch = on; }
+bool ZylCellStates::isHeld() const { return held; }
+void ZylCellStates::setHeld(bool down) { held = down; }
 
 const ZylScaleNoteTable* ZylCellStates::getScaleTable() const { return scaleTable; }
 void ZylCellStates::setScaleTable(const ZylScaleNoteTable* table) { scaleTable = table; }

@@ -105,6 +105,11 @@ public:
     virtual void setPlayOnSelect(bool on);
     virtual bool isLatch() const;
     virtual void setLatch(bool on);
+    // Whether a mouse button or the space bar that pressed on this layer is still down; the
+    // views set it at the press and clear it at the release. The cells that sound while it is
+    // set have a button behind them, not only the latch.
+    virtual bool isHeld() const;
+    virtual void setHeld(bool down);
 
     virtual const ZylScaleNoteTable* getScaleTable() const;
     virtual void setScaleTable(const ZylScaleNoteTable* table);
@@ -144,6 +149,7 @@ private:
     juce::Colour soundingColour { juce::Colours::orange };
     bool playOnSelect = true;
     bool latch = true;
+    bool held = false;
     const ZylScaleNoteTable* scaleTable = nullptr;
     bool scaleFilter = false;
     const ZylScaleValue* scale = nullptr;

@@ -175,18 +175,25 @@ void ZylSpaceModule::prepareToPlay(double sampleRate, int blockSize)
 
 void ZylSpaceModule::releaseResources()
 {
+    bool clearedSomething = false;
     if (gridLiveSpace != nullptr && pianoLiveSpace != nullptr)
     {
         const BothLocks locks(*gridLiveSpace, *pianoLiveSpace);
         for (auto* liveSpace : { gridLiveSpace.get(), pianoLiveSpace.get() })
         {
             if (auto* secondary = liveSpace->getSecondaryStates())
-                secondary->clearActiveSounding();
-            clearActiveSets(*liveSpace);
+                clearedSomething = secondary->clearActiveSounding() || clearedSomething;
+            clearedSomething = clearActiveSets(*liveSpace) || clearedSomething;
         }
         gridKeyboard.reset();
         pianoKeyboard.reset();
     }
+    // Whatever stops the audio (another device, rate or block size, no output, the processor
+    // replaced) ends here: the views are told as after a block, so that no chord stays drawn
+    // lit with no block left to report it gone.
+    if (clearedSomething)
+        if (auto* command = getCommandParameter())
+            command->sendMessage(kCellStatesChanged);
     ZylModule::releaseResources();
 }
 
@@ -486,13 +493,15 @@ void ZylSpaceModule::takeOnClick()
     {
         if (auto* primary = liveSpace->getPrimaryStates())
         {
-            // The cells the latch kept sound with no button behind them; without the latch
-            // nothing would release them, and the mouse trigger would go on playing them.
-            // They are released as a button release releases them.
+            // The cells only the latch kept sound with no button behind them; without the
+            // latch nothing would release them, and the mouse trigger would go on playing
+            // them: they are released as a button release releases them. A cell whose mouse
+            // button or space bar is still down sounds on until that release, as a cell pressed
+            // under "Trigger cell" does.
             const bool unlatch = primary->isLatch() && trClick;
             primary->setPlayOnSelect(trClick);
             primary->setLatch(!trClick);
-            if (unlatch)
+            if (unlatch && !primary->isHeld())
                 primary->releaseAll();
         }
     }

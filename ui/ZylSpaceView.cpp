@@ -638,6 +638,12 @@ void ZylSpaceView::pressAt(int x, int y, bool down, float velocity)
     auto* states = getTrigger();
     if (states != nullptr)
     {
+        {
+            // The layer knows whether a button holds it: turning the latch off releases only
+            // what no button holds.
+            const juce::ScopedLock sl(space->getLock());
+            states->setHeld(down);
+        }
         if (down)
         {
             double mx = x, my = y;
@@ -737,6 +743,12 @@ void ZylSpaceView::pointerExited()
 {
     if (!active)
         return;
+    // A space-bar release that waits for its repeat window is taken now.
+    if (isTimerRunning())
+    {
+        stopTimer();
+        spaceBarUp();
+    }
     if (space != nullptr)
     {
         const juce::ScopedLock sl(space->getLock());
@@ -744,8 +756,9 @@ void ZylSpaceView::pointerExited()
             states->reset();
     }
     hoveredCell = nullptr;
+    // The pointer no longer plays with the space bar here; a space bar still down keeps what it
+    // pressed until its release (spaceBarHolding).
     spaceBarPressed = false;
-    stopTimer();
     // The reset marks nothing dirty: the cells it cleared are repainted with the whole view, so
     // that no stale highlight stays while no audio runs to report the change.
     repaintAll();
@@ -792,19 +805,24 @@ juce::Point<int> ZylSpaceView::getPointerPosition() const
 
 void ZylSpaceView::spaceBarDown(float velocity)
 {
-    if (spaceBarPressed)
+    // A space bar still down after the pointer left presses nothing more: its key repeats are
+    // no new press.
+    if (spaceBarPressed || spaceBarHolding)
         return;
     spaceBarPressed = true;
+    spaceBarHolding = true;
     const auto p = getPointerPosition();
     pressAt(p.x, p.y, true, velocity);
 }
 
 void ZylSpaceView::spaceBarUp()
 {
-    if (!spaceBarPressed)
+    if (!spaceBarPressed && !spaceBarHolding)
         return;
+    // After the pointer left, the release happens where the view last saw it.
+    const auto p = spaceBarPressed ? getPointerPosition() : juce::Point<int>(lastX, lastY);
     spaceBarPressed = false;
-    const auto p = getPointerPosition();
+    spaceBarHolding = false;
     pressAt(p.x, p.y, false, 0.0f);
 }
 
@@ -817,7 +835,7 @@ bool ZylSpaceView::handleSpaceKey(bool down)
         stopTimer();
         spaceBarDown(kClickVelocity);
     }
-    else if (spaceBarPressed)
+    else if (spaceBarPressed || spaceBarHolding)
     {
         stopTimer();
         spaceBarUp();
@@ -839,12 +857,20 @@ bool ZylSpaceView::keyPressed(const juce::KeyPress& key, juce::Component*)
 
 bool ZylSpaceView::keyStateChanged(bool, juce::Component*)
 {
-    // Only the release of a press the space bar started is ours; other keys pass on.
-    if (!spaceBarPressed || !active || juce::KeyPress::isKeyCurrentlyDown(kSpaceKey))
+    if (juce::KeyPress::isKeyCurrentlyDown(kSpaceKey))
         return false;
-    if (!isTimerRunning())
+    // Only the release of a press the space bar started here is ours; other keys pass on.
+    if (spaceBarPressed && active)
+    {
+        if (!isTimerRunning())
+            startTimer(kKeyRepeatWindowMs);
+        return true;
+    }
+    // The space bar pressed here and held while the pointer left (or another view took the
+    // play focus): its release still lets go of what it holds, and the other views hear it too.
+    if (spaceBarHolding && !isTimerRunning())
         startTimer(kKeyRepeatWindowMs);
-    return true;
+    return false;
 }
 
 void ZylSpaceView::timerCallback()

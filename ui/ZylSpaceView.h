@@ -109,6 +109,7 @@ public:
 
     ZylCell* getHoveredCell() const noexcept { return hoveredCell; }
     bool isSpaceBarPressed() const noexcept { return spaceBarPressed; }
+    bool isSpaceBarHolding() const noexcept { return spaceBarHolding; }
     int getLastX() const noexcept { return lastX; }
     int getLastY() const noexcept { return lastY; }
 
@@ -236,6 +237,9 @@ private:
     juce::Font subLabelFont;
     ZylCell* hoveredCell = nullptr;
     bool spaceBarPressed = false;
+    // Set from a space-bar press to its release, also after the pointer left the view (which
+    // clears spaceBarPressed): the release then still releases as a button release does.
+    bool spaceBarHolding = false;
     int lastX = -1;
     int lastY = -1;
     bool active = false;

@@ -179,12 +179,20 @@ struct SpaceModule : ::testing::Test
     // What a view does under the live space's lock: the pointer arriving over the cell presses
     // (selects) it, the button triggers it, and its release stops everything unless latch holds
     // it.
-    void press(ZylLiveSpace& live, ZylCell* cell) { zyltest::pressAndTrigger(live, cell); }
+    void press(ZylLiveSpace& live, ZylCell* cell)
+    {
+        {
+            const juce::ScopedLock lock(live.getLock());
+            live.getPrimaryStates()->setHeld(true);
+        }
+        zyltest::pressAndTrigger(live, cell);
+    }
 
     void release(ZylLiveSpace& live)
     {
         const juce::ScopedLock lock(live.getLock());
         auto* states = live.getPrimaryStates();
+        states->setHeld(false);
         if (!states->isLatch())
             states->releaseAll();
     }
@@ -619,7 +627,8 @@ TEST_F(SpaceModule, AChordClearedBetweenBlocksStopsInTheNextBlock)
 }
 
 // Clicks and mode changes in the order a user makes them, on the grid and on the piano: a note
-// may start only while the button is down, and nothing sounds or stays lit at the end. A change
+// may start only while the button is down, none ends while it is down, and nothing sounds or
+// stays lit at the end. A change
 // reaches the module as a message; the audio thread may run a block between the new value and
 // the module's reaction to it.
 TEST_F(SpaceModule, LeavingTriggerAndHoldReleasesTheLatchedCellsOnBothSpaces)
@@ -687,8 +696,13 @@ TEST_F(SpaceModule, LeavingTriggerAndHoldReleasesTheLatchedCellsOnBothSpaces)
 
             bool buttonDown = false;
             auto blockChecked = [&](size_t i) {
+                const auto before = sounding;
                 const auto started = notesOf(block(), true);
                 EXPECT_TRUE(buttonDown || started.empty()) << where << ", step " << i;
+                // A change under "Trigger cell" may strike the held chord again (off and on in
+                // one block); it must not end it.
+                EXPECT_TRUE(!buttonDown || std::includes(sounding.begin(), sounding.end(), before.begin(), before.end()))
+                    << where << ", step " << i << ": a chord stopped while its button was down";
             };
             for (size_t i = 0; i < c.steps.size(); ++i)
             {

@@ -400,6 +400,27 @@ int differingPixels(const juce::Image& a, const juce::Image& b, int tolerance = 
     return count;
 }
 
+// What a screen keeps of a view: its last picture, on which only the areas the view asked to
+// repaint are painted anew.
+struct Screen
+{
+    juce::Image image;
+    void update(juce::Component& view, std::vector<juce::Rectangle<int>>& repainted)
+    {
+        juce::RectangleList<int> areas;
+        for (auto r : repainted)
+            areas.add(r);
+        repainted.clear();
+        areas.clipTo(view.getLocalBounds());
+        if (areas.isEmpty())
+            return;
+        juce::Graphics g(image);
+        g.reduceClipRegion(areas);
+        g.fillAll(juce::Colours::black);
+        view.paintEntireComponent(g, true);
+    }
+};
+
 // The kept label layouts draw what laying the texts out on every paint draws, through changes of
 // labels, scale, key, zoom and space, and with a chord lit.
 TEST_F(Playing, KeptLabelLayoutsPaintTheSamePixelsAsFreshOnes)
@@ -446,24 +467,6 @@ TEST_F(Playing, PartialRepaintsLeaveTheSamePixelsAsAWholePaint)
     zyltest::selectByName(module().getLabelParameter(), L"Mid/Pc");
     zyltest::selectByName(module().getScaleParameter(), L"Major");
 
-    struct Screen
-    {
-        juce::Image image;
-        void update(juce::Component& view, std::vector<juce::Rectangle<int>>& repainted)
-        {
-            juce::RectangleList<int> areas;
-            for (auto r : repainted)
-                areas.add(r);
-            repainted.clear();
-            areas.clipTo(view.getLocalBounds());
-            if (areas.isEmpty())
-                return;
-            juce::Graphics g(image);
-            g.reduceClipRegion(areas);
-            g.fillAll(juce::Colours::black);
-            view.paintEntireComponent(g, true);
-        }
-    };
     for (const auto* space : { L"LH", L"Octaves" })
         for (double zoom : { 100.0, 250.0 })
         {
@@ -501,6 +504,118 @@ TEST_F(Playing, PartialRepaintsLeaveTheSamePixelsAsAWholePaint)
             blocks(1);
             expectWhole("leaving the view");
         }
+}
+
+// The audio stops (another device, rate or block size, no output): the space module lets go of
+// every chord, latched ones too, and the views hear of it as after a block. What they repaint
+// then leaves the picture a whole paint gives, with nothing lit on the grid or the piano.
+TEST_F(Playing, StoppedAudioLeavesNoChordDrawnLit)
+{
+    zyltest::RecordingView<ZylGridView> gridView(editor.get());
+    zyltest::RecordingView<ZylPianoView> pianoView(editor.get());
+    zyltest::selectByName(module().getOnClickParameter(), L"Tr & Hold");
+    const auto p = zyltest::uncoveredPointIn(gridView, *zyltest::shownCellOf(gridView, 60));
+    gridView.pointerEntered();
+    gridView.pointerMoved(p.x, p.y);
+    gridView.pointerDown(p.x, p.y);
+    gridView.pointerUp(p.x, p.y);
+    blocks(2);
+    auto& pianoStates = *module().getPianoSpace()->getPrimaryStates();
+    ASSERT_EQ(distinctNotesOf(pianoStates.getActiveSounding()), (std::set<int> { 60, 64, 67 }));
+
+    Screen gridScreen { zyltest::renderView(gridView) };
+    Screen pianoScreen { zyltest::renderView(pianoView) };
+    gridView.repainted.clear();
+    pianoView.repainted.clear();
+    filter.releaseResources();
+    zyltest::drainMessageQueue();
+    EXPECT_TRUE(pianoStates.getActiveSounding().getCells().empty());
+    EXPECT_TRUE(module().getGridSpace()->getPrimaryStates()->getActiveSounding().getCells().empty());
+    gridScreen.update(gridView, gridView.repainted);
+    pianoScreen.update(pianoView, pianoView.repainted);
+    EXPECT_EQ(differingPixels(gridScreen.image, zyltest::renderView(gridView)), 0);
+    EXPECT_EQ(differingPixels(pianoScreen.image, zyltest::renderView(pianoView), 2), 0)
+        << "the piano still shows the chord's keys lit";
+    filter.prepareToPlay(44100.0, kBlock);
+}
+
+// "Trigger & hold cell" changed to "Trigger cell" while a chord sounds: the chord the latch alone
+// kept stops, and one whose mouse button or space bar is still down sounds on until that release,
+// as a press under "Trigger cell" does; on the grid and on the piano, with the space bar also
+// after the pointer left the view (as it does to reach the panel's "<").
+TEST_F(Playing, TurningTheLatchOffStopsOnlyChordsNoButtonHolds)
+{
+    enum class Hand
+    {
+        Mouse,
+        SpaceBar,
+        SpaceBarPointerGone
+    };
+    zyltest::RecordingView<ZylGridView> gridView(editor.get());
+    zyltest::RecordingView<ZylPianoView> pianoView(editor.get());
+    const auto sounding = [this] {
+        auto& keyboard = module().getGridKeyboardState();
+        auto& pianoKeyboard = module().getPianoKeyboardState();
+        std::set<int> notes;
+        for (int note = 0; note < 128; ++note)
+            if (keyboard.isNoteOnForChannels(0xffff, note) || pianoKeyboard.isNoteOnForChannels(0xffff, note))
+                notes.insert(note);
+        return notes;
+    };
+    const std::set<int> chord { 60, 64, 67 };
+    for (const bool onPiano : { false, true })
+        for (const auto hand : { Hand::Mouse, Hand::SpaceBar, Hand::SpaceBarPointerGone })
+            for (const bool downAtTheChange : { true, false })
+            {
+                ZylSpaceView& view = onPiano ? static_cast<ZylSpaceView&>(pianoView) : gridView;
+                SCOPED_TRACE(juce::String(onPiano ? "piano, " : "grid, ")
+                             + (hand == Hand::Mouse ? "mouse" : hand == Hand::SpaceBar ? "space bar" : "space bar, pointer gone")
+                             + (downAtTheChange ? ", down at the change" : ", up at the change"));
+                zyltest::selectByName(module().getOnClickParameter(), L"Tr & Hold");
+                const auto p = zyltest::uncoveredPointIn(view, *zyltest::shownCellOf(view, 60));
+                view.setActive(true);
+                zyltest::drainMessageQueue();
+                view.pointerEntered();
+                view.pointerMoved(p.x, p.y);
+                gridView.pointer = pianoView.pointer = p;
+                const auto press = [&] {
+                    if (hand == Hand::Mouse)
+                        view.pointerDown(p.x, p.y);
+                    else
+                        view.spaceBarDown(0.8f);
+                };
+                const auto release = [&] {
+                    if (hand == Hand::Mouse)
+                        view.pointerUp(p.x, p.y);
+                    else
+                        view.spaceBarUp();
+                };
+                press();
+                if (hand == Hand::SpaceBarPointerGone)
+                    view.pointerExited();
+                blocks(2);
+                ASSERT_EQ(sounding(), chord);
+                if (!downAtTheChange)
+                    release();
+                blocks(2);
+                ASSERT_EQ(sounding(), chord) << "the latch let go";
+
+                zyltest::selectByName(module().getOnClickParameter(), L"Tr Click");
+                blocks(3);
+                EXPECT_EQ(sounding(), downAtTheChange ? chord : std::set<int> {});
+                if (downAtTheChange)
+                {
+                    release();
+                    blocks(2);
+                    EXPECT_EQ(sounding(), std::set<int> {}) << "the release left the chord on";
+                }
+                // Nothing sounds or stays held for the next case.
+                EXPECT_TRUE(module().getGridSpace()->getPrimaryStates()->getActiveSounding().getCells().empty());
+                EXPECT_TRUE(module().getPianoSpace()->getPrimaryStates()->getActiveSounding().getCells().empty());
+                EXPECT_FALSE(view.getSpace()->getPrimaryStates()->isHeld());
+                if (hand != Hand::SpaceBarPointerGone)
+                    view.pointerExited();
+            }
 }
 
 // A space view that notes whether its live space's lock is held while it asks whether a cell is
