@@ -16,19 +16,26 @@
 #include "tests/ui/ZylSnapshot.h"
 #include "ui/ZylCachedDrawable.h"
 #include "ui/ZylCachedDrawables.h"
+#include "ui/ZylComboBox.h"
+#include "ui/ZylDrawableButton.h"
 #include "ui/ZylGridPanel.h"
 #include "ui/ZylGridView.h"
 #include "ui/ZylHeaderPanel.h"
 #include "ui/ZylHelpModule.h"
 #include "ui/ZylHelpPanel.h"
 #include "ui/ZylMidiPanel.h"
+#include "ui/ZylParamCombo.h"
+#include "ui/ZylParamRotary.h"
+#include "ui/ZylSlider.h"
 #include "ui/ZylPianoPanel.h"
 #include "ui/ZylSpacePanel.h"
 #include "ui/ZylSynthPanel.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -292,6 +299,102 @@ TEST_F(ProductEditor, AboutAndHelpShowTheEditorsHelpPanelInAWindowOfItsOwn)
     EXPECT_EQ(help->getHelpPanel(), second->getHelpPanel());
     editor.reset();
     EXPECT_EQ(help->getHelpPanel(), second->getHelpPanel());
+}
+
+namespace
+{
+// Every component of type T under parent, depth first.
+template <class T>
+void collect(juce::Component& parent, std::vector<T*>& found)
+{
+    for (auto* child : parent.getChildren())
+    {
+        if (auto* typed = dynamic_cast<T*>(child))
+            found.push_back(typed);
+        collect(*child, found);
+    }
+}
+
+template <class T>
+T* controlNamed(juce::Component& parent, const wchar_t* parameterName)
+{
+    std::vector<T*> controls;
+    collect(parent, controls);
+    for (auto* control : controls)
+        if (control->getParameter() != nullptr && control->getParameter()->getName() == parameterName)
+            return control;
+    return nullptr;
+}
+} // namespace
+
+// One notch of the wheel, as the display sends it to the editor's window, steps the
+// wheel-assigned parameter once wherever it turns: over a combo box's text (a label the box
+// listens to, which also hands its wheel on to the box) or its arrow, a knob, the grid.
+TEST_F(ProductEditor, OneWheelNotchStepsTheAssignedParameterOnceOverAnyControl)
+{
+    auto editor = openEditor();
+    editor->setSize(1001, 560);
+    editor->addToDesktop(0);
+    editor->setVisible(true);
+    auto* peer = editor->getPeer();
+    ASSERT_NE(peer, nullptr);
+
+    auto* voicing = controlNamed<ZylParamCombo>(*editor->getSpacePanel(), L"Voicing");
+    auto* space = controlNamed<ZylParamCombo>(*editor->getSpacePanel(), L"Space");
+    auto* gain = controlNamed<ZylParamRotary>(*editor->getSynthPanel(), L"Gain");
+    ASSERT_TRUE(voicing != nullptr && space != nullptr && gain != nullptr);
+    std::vector<ZylDrawableButton*> buttons;
+    collect(*voicing, buttons);
+    for (auto* button : buttons)
+        if (button->getName() == "wheelButton")
+            button->triggerClick();
+    zyltest::drainMessageQueue();
+    auto* parameter = voicing->getParameter();
+    ASSERT_TRUE(parameter->isWheelAssigned());
+    const auto step = [parameter] {
+        const auto& values = parameter->getDomain()->getValues();
+        return std::find(values.begin(), values.end(), parameter->getValueObject()) - values.begin();
+    };
+
+    std::vector<ZylComboBox*> boxes;
+    collect(*space, boxes);
+    std::vector<ZylSlider*> knobs;
+    collect(*gain, knobs);
+    ASSERT_TRUE(boxes.size() == 1 && knobs.size() == 1);
+    auto* box = boxes.front();
+    std::vector<juce::Label*> labels;
+    collect(*box, labels);
+    ASSERT_EQ(labels.size(), 1u);
+    auto* grid = editor->getGridPanel();
+
+    struct Place
+    {
+        const char* name;
+        juce::Component* component;
+        juce::Point<int> point; // in the component
+    };
+    const Place places[] = {
+        { "the combo's text", labels.front(), labels.front()->getLocalBounds().getCentre() },
+        { "the combo's arrow", box, { box->getWidth() - 3, box->getHeight() / 2 } },
+        { "a knob", knobs.front(), knobs.front()->getLocalBounds().getCentre() },
+        { "the grid", grid, grid->getLocalBounds().getCentre() },
+    };
+    juce::MouseWheelDetails notch {};
+    notch.deltaY = -50.0f / 256.0f; // one notch down, as X11 reports it
+    for (const auto& place : places)
+    {
+        SCOPED_TRACE(place.name);
+        const auto at = editor->getLocalPoint(place.component, place.point);
+        // The notch lands on that very component (or, for the grid, inside its panel).
+        auto* hit = editor->getComponentAt(at);
+        ASSERT_TRUE(hit == place.component || place.component->isParentOf(hit));
+        const auto before = step();
+        peer->handleMouseWheel(juce::MouseInputSource::InputSourceType::mouse, at.toFloat(),
+                               juce::Time::currentTimeMillis(), notch);
+        zyltest::drainMessageQueue();
+        EXPECT_EQ(step(), before + 1);
+    }
+    editor->removeFromDesktop();
 }
 
 // The program opens its window before the message loop runs: the editor is made while the
