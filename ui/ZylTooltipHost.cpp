@@ -1,7 +1,33 @@
 #include "ui/ZylTooltipHost.h"
 
-ZylTooltipHost::ZylTooltipHost(juce::Component& treeToWatch, int rest)
-    : tree(treeToWatch), restMs(rest)
+namespace
+{
+// A tooltip window that has the program's windows repaint the place it uncovers when it hides.
+// The display reports that place to them, but the report may sit unread in the connection's
+// queue until the next event arrives, and with the pointer away from the program none may come
+// for a long time: the tip's picture would stay on screen.
+class TipWindow : public juce::TooltipWindow
+{
+public:
+    void visibilityChanged() override
+    {
+        juce::TooltipWindow::visibilityChanged();
+        if (isVisible())
+            return;
+        // Off the desktop by now, the window still has the bounds it had on screen.
+        const auto area = getScreenBounds();
+        auto& desktop = juce::Desktop::getInstance();
+        for (int i = 0; i < desktop.getNumComponents(); ++i)
+            if (auto* below = desktop.getComponent(i); below != nullptr && below != this && below->isShowing())
+                below->repaint(below->getLocalArea(nullptr, area));
+    }
+};
+} // namespace
+
+ZylTooltipHost::ZylTooltipHost(juce::Component& treeToWatch, int rest, Clock clockToUse)
+    : tree(treeToWatch),
+      restMs(rest),
+      clock(clockToUse ? std::move(clockToUse) : Clock([] { return juce::Time::getMillisecondCounter(); }))
 {
     tree.addMouseListener(this, true);
     juce::Desktop::getInstance().addFocusChangeListener(this);
@@ -23,27 +49,79 @@ juce::TooltipWindow* ZylTooltipHost::getWindow() const noexcept
 
 void ZylTooltipHost::pointerRested()
 {
-    stopTimer();
     if (window == nullptr)
-        return;
-    if (window->isVisible() || juce::Component::getCurrentlyModalComponent() != nullptr)
     {
-        startTimer(restMs);
+        stopTimer();
         return;
     }
+    if (window->isVisible() || juce::Component::getCurrentlyModalComponent() != nullptr)
+    {
+        restStart = clock();
+        return;
+    }
+    stopTimer();
     window.reset();
+}
+
+void ZylTooltipHost::check()
+{
+    if (window == nullptr)
+    {
+        stopTimer();
+        return;
+    }
+    // Only while a tip shows is the display asked where the pointer is.
+    if (window->isVisible())
+        pointerAt(juce::Desktop::getInstance().getMainMouseSource().getScreenPosition());
+    if (clock() - restStart >= static_cast<juce::uint32>(restMs))
+        pointerRested();
+}
+
+void ZylTooltipHost::pointerAt(juce::Point<float> screenPosition)
+{
+    if (window == nullptr || !window->isVisible() || isOverProgramWindow(screenPosition))
+        return;
+    window->hideTip();
+    // The exit JUCE missed: its tooltip timer would otherwise show the last control's tip again,
+    // and that control would still see the pointer over it.
+    auto source = juce::Desktop::getInstance().getMainMouseSource();
+    if (source.isDragging() || juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown())
+        return;
+    if (auto* under = source.getComponentUnderMouse())
+        if (auto* peer = under->getPeer())
+            peer->handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse,
+                                   peer->globalToLocal(screenPosition),
+                                   juce::ModifierKeys::currentModifiers,
+                                   juce::MouseInputSource::defaultPressure,
+                                   juce::MouseInputSource::defaultOrientation,
+                                   juce::Time::currentTimeMillis());
+}
+
+bool ZylTooltipHost::isOverProgramWindow(juce::Point<float> screenPosition) const
+{
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+    {
+        auto* shown = desktop.getComponent(i);
+        if (shown != nullptr && shown != window.get() && shown->isShowing()
+            && shown->getScreenBounds().toFloat().contains(screenPosition))
+            return true;
+    }
+    return false;
 }
 
 void ZylTooltipHost::userActed()
 {
     if (window == nullptr)
-        window = std::make_unique<juce::TooltipWindow>();
-    startTimer(restMs);
+        window = std::make_unique<TipWindow>();
+    restStart = clock();
+    if (!isTimerRunning())
+        startTimer(kCheckMs);
 }
 
 void ZylTooltipHost::timerCallback()
 {
-    pointerRested();
+    check();
 }
 
 void ZylTooltipHost::mouseMove(const juce::MouseEvent&) { userActed(); }

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace
 {
 constexpr int kShortRestMs = 40;
@@ -36,7 +38,9 @@ TEST(TooltipHost, ThereFromTheStartGoneAfterARestBackAtTheNextMouseEventOrFocusC
     ZylTooltipHost host(ui.tree, kShortRestMs);
     ASSERT_NE(host.getWindow(), nullptr);
 
-    runFor(kShortRestMs * 6);
+    // The host's own timer ends the rest: waited for with a generous time-out.
+    for (int waited = 0; host.getWindow() != nullptr && waited < 5000; waited += 50)
+        runFor(50);
     EXPECT_EQ(host.getWindow(), nullptr) << "the rest timer did not let the window go";
 
     host.mouseMove(zyltest::mouseAt(ui.child, 5.0f, 5.0f));
@@ -53,19 +57,78 @@ TEST(TooltipHost, ThereFromTheStartGoneAfterARestBackAtTheNextMouseEventOrFocusC
 
 TEST(TooltipHost, EventsWhileTheWindowIsThereKeepItAndStartTheRestOver)
 {
-    constexpr int kSlowRestMs = 200;
-    constexpr int kGapMs = 50;
+    // The rest is measured on a clock of the test's own, and the checks are made by hand: no
+    // verdict depends on the machine's speed.
+    constexpr int kRestMs = 200;
+    juce::uint32 now = 1000;
     TooltipTree ui;
-    ZylTooltipHost host(ui.tree, kSlowRestMs);
+    ZylTooltipHost host(ui.tree, kRestMs, [&now] { return now; });
     auto* const window = host.getWindow();
     ASSERT_NE(window, nullptr);
     // Six gaps well within the rest, together longer than it.
     for (int i = 0; i < 6; ++i)
     {
-        runFor(kGapMs);
+        now += 50;
+        host.check();
         host.mouseMove(zyltest::mouseAt(ui.child, 6.0f + static_cast<float>(i), 5.0f));
     }
     EXPECT_EQ(host.getWindow(), window);
+    now += kRestMs - 1;
+    host.check();
+    EXPECT_EQ(host.getWindow(), window) << "the window went before a whole rest";
+    now += 1;
+    host.check();
+    EXPECT_EQ(host.getWindow(), nullptr) << "a whole rest after the last event, the window stayed";
+}
+
+TEST(TooltipHost, APointerOutsideTheProgramsWindowsTakesAShownTipAwayAndRepaintsItsPlace)
+{
+    // A window of the program that notes the areas it paints.
+    struct Painted : juce::Component
+    {
+        std::vector<juce::Rectangle<int>> clips;
+        void paint(juce::Graphics& g) override { clips.push_back(g.getClipBounds()); }
+    };
+    Painted tree;
+    tree.setBounds(100, 100, 200, 100);
+    tree.addToDesktop(0);
+    tree.setVisible(true);
+    // Waits, with a generous time-out, for a paint of the tree that covers the area.
+    const auto paintedOver = [&tree](juce::Rectangle<int> area) {
+        for (int waited = 0; waited < 5000; waited += 20)
+        {
+            for (const auto& clip : tree.clips)
+                if (clip.contains(area))
+                    return true;
+            runFor(20);
+        }
+        return false;
+    };
+    ASSERT_TRUE(paintedOver(tree.getLocalBounds())) << "the window never painted";
+    ZylTooltipHost host(tree);
+    auto* const window = host.getWindow();
+    ASSERT_NE(window, nullptr);
+    const auto inside = tree.getScreenBounds().getCentre().toFloat();
+    const auto outside = tree.getScreenBounds().getBottomRight().toFloat() + juce::Point<float>(40.0f, 40.0f);
+
+    // No tip: nothing to take away.
+    host.pointerAt(outside);
+    EXPECT_FALSE(window->isVisible());
+    // Over the program's window the tip stays, as while the pointer rests on its control.
+    window->setBounds(tree.getScreenX() + 20, tree.getScreenY() + 30, 60, 20);
+    window->setVisible(true);
+    host.pointerAt(inside);
+    EXPECT_TRUE(window->isVisible());
+    // Off every window of the program, it goes, and the window below paints the place it
+    // covered; the tooltip window itself goes after the rest.
+    tree.clips.clear();
+    host.pointerAt(outside);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_TRUE(paintedOver({ 20, 30, 60, 20 })) << "the tip's place was not repainted";
+    EXPECT_EQ(host.getWindow(), window);
+    host.pointerRested();
+    EXPECT_EQ(host.getWindow(), nullptr);
+    tree.removeFromDesktop();
 }
 
 TEST(TooltipHost, AShownTipOrAModalComponentKeepsTheWindowThroughARest)
