@@ -4,13 +4,9 @@
 
 namespace
 {
-// A menu item's dialog may start its modal loop before the program's windows have repainted
-// what the dismissed menu covered; with no window manager to redraw it, the menu's picture then
-// stays on screen until the dialog gets input. Every shown window of the program is painted
-// anew first.
-void repaintWindowsBeforeModalLoop()
+// Paints every shown window of the program anew, now.
+void repaintShownWindows()
 {
-    juce::PopupMenu::dismissAllActiveMenus();
     auto& desktop = juce::Desktop::getInstance();
     for (int i = 0; i < desktop.getNumComponents(); ++i)
     {
@@ -24,6 +20,24 @@ void repaintWindowsBeforeModalLoop()
         }
     }
 }
+
+// With no window manager to redraw them, the windows below a menu or a box that goes away keep
+// its picture until they repaint on their own. A box or dialog the seam shows is bracketed by
+// this: the dismissed menu that opened it is painted over before its modal loop starts, and the
+// box itself once it has closed and left the screen (the guard ends after the box's window is
+// gone).
+struct ModalScope
+{
+    ModalScope()
+    {
+        juce::PopupMenu::dismissAllActiveMenus();
+        repaintShownWindows();
+    }
+    ~ModalScope() { repaintShownWindows(); }
+
+    ModalScope(const ModalScope&) = delete;
+    ModalScope& operator=(const ModalScope&) = delete;
+};
 } // namespace
 
 bool ZylJuceUiSeam::openUrl(const juce::String& address)
@@ -35,7 +49,7 @@ void ZylJuceUiSeam::showMessageBox(juce::MessageBoxIconType icon, const juce::St
                                    const juce::String& message, const juce::String& buttonText,
                                    juce::Component* associated)
 {
-    repaintWindowsBeforeModalLoop();
+    const ModalScope scope;
     juce::AlertWindow::showMessageBox(icon, title, message, buttonText, associated);
 }
 
@@ -43,39 +57,43 @@ bool ZylJuceUiSeam::showOkCancelBox(juce::MessageBoxIconType icon, const juce::S
                                     const juce::String& message, const juce::String& okText,
                                     const juce::String& cancelText, juce::Component* associated)
 {
-    repaintWindowsBeforeModalLoop();
+    const ModalScope scope;
     return juce::AlertWindow::showOkCancelBox(icon, title, message, okText, cancelText, associated,
                                               nullptr);
 }
 
 bool ZylJuceUiSeam::promptText(const TextPrompt& prompt, juce::String& text)
 {
-    repaintWindowsBeforeModalLoop();
-    juce::AlertWindow window(prompt.title, prompt.message, juce::MessageBoxIconType::NoIcon);
-    window.addTextEditor(prompt.editorName, text, juce::String());
-    window.addButton(prompt.okText, 1, juce::KeyPress(juce::KeyPress::returnKey));
-    window.addButton(prompt.cancelText, 0, juce::KeyPress(juce::KeyPress::escapeKey));
-    if (window.runModalLoop() == 0)
-        return false;
-    text = window.getTextEditorContents(prompt.editorName);
-    return true;
+    const ModalScope scope;
+    // The box is gone from the screen before the scope repaints what it covered.
+    auto window = std::make_unique<juce::AlertWindow>(prompt.title, prompt.message,
+                                                      juce::MessageBoxIconType::NoIcon);
+    window->addTextEditor(prompt.editorName, text, juce::String());
+    window->addButton(prompt.okText, 1, juce::KeyPress(juce::KeyPress::returnKey));
+    window->addButton(prompt.cancelText, 0, juce::KeyPress(juce::KeyPress::escapeKey));
+    const bool confirmed = window->runModalLoop() != 0;
+    if (confirmed)
+        text = window->getTextEditorContents(prompt.editorName);
+    window.reset();
+    return confirmed;
 }
 
 bool ZylJuceUiSeam::chooseFile(const FileRequest& request, juce::File& chosen)
 {
-    repaintWindowsBeforeModalLoop();
-    juce::FileChooser chooser(request.title, request.initialFile, request.patterns, true);
-    const bool picked = request.save ? chooser.browseForFileToSave(request.warnAboutOverwriting)
-                                     : chooser.browseForFileToOpen();
-    if (!picked)
-        return false;
-    chosen = chooser.getResult();
-    return true;
+    const ModalScope scope;
+    auto chooser = std::make_unique<juce::FileChooser>(request.title, request.initialFile,
+                                                       request.patterns, true);
+    const bool picked = request.save ? chooser->browseForFileToSave(request.warnAboutOverwriting)
+                                     : chooser->browseForFileToOpen();
+    if (picked)
+        chosen = chooser->getResult();
+    chooser.reset();
+    return picked;
 }
 
 int ZylJuceUiSeam::runModalDialog(const DialogRequest& request)
 {
-    repaintWindowsBeforeModalLoop();
+    const ModalScope scope;
     juce::DialogWindow::LaunchOptions options;
     options.dialogTitle = request.title;
     options.dialogBackgroundColour = request.background;
@@ -105,5 +123,7 @@ int ZylJuceUiSeam::runModalDialog(const DialogRequest& request)
         window->centreAroundComponent(request.centreAround, window->getWidth(),
                                       window->getHeight());
     }
-    return window->runModalLoop();
+    const int result = window->runModalLoop();
+    window.reset();
+    return result;
 }
