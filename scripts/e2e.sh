@@ -54,7 +54,22 @@
 #    it with status 0 and the renamed preset stored.
 # 15. A home folder that cannot be made (a file stands where it would be): the exit ends with
 #    status 0 and one line on stderr naming the settings file it could not write.
-# 16. Idle: the program's CPU time over 60 s of audio with nothing played, measured over the same
+# 16. A latched chord, then the audio stopped in "Audio Settings..." (output "<< none >>", then
+#    the device type ALSA): the sound stops, and with the dialog closed and the pointer off the
+#    window the grid and the piano as shown equal a forced full repaint (nothing stays lit).
+# 17. A tooltip goes when the pointer leaves the window: the tip of the "midi in" combo shown,
+#    the pointer jumps off the window downwards, sideways and upwards, twice each; 1.5 s later
+#    the tip's area looks as it did before the tip.
+# 18. A held chord through a change of On Click to "Trigger cell" (the space bar held and the
+#    "<" clicked; a mouse button held and a wheel notch with the wheel assigned to On Click):
+#    the chord sounds until its key or button is released, and stops then.
+# 19. One wheel notch over a combo box steps the wheel-assigned parameter once: with the wheel
+#    assigned to the voicing, then to the gain, a notch down over the "space" combo's text and
+#    one up over the grid bring the parameter back.
+# 20. Boxes closed with the pointer off the window (the "Rename preset" prompt by Return and by
+#    Escape, the "Restore Defaults" warning by Escape and by "No") leave no picture behind: the
+#    place each covered, as shown, equals a forced full repaint.
+# 21. Idle: the program's CPU time over 60 s of audio with nothing played, measured over the same
 #    60 s as that of a plain JUCE window with a silent JACK client beside it
 #    (app/tools/ZylIdleReference.cpp), both printed per thread, with the program's excess over the
 #    reference against its target of 0.6 % of a core; it fails only far above (2 %). After the
@@ -893,7 +908,229 @@ notices=$(notices_about "$from_line" "$unwritable")
 [ "$notices" -eq 1 ] || die "unwritable home: $notices lines on stderr naming $unwritable, not 1"
 echo "   unwritable home: status 0, one line on stderr names the settings file"
 
-# 16. Idle: with the audio running and nothing played (the factory program waits armed, its start
+step "16. a latched chord, then the audio stopped in Audio Settings: nothing stays drawn lit"
+# Under "Trigger & hold cell" a click latches its chord (lit on the grid and the piano). The
+# output "<< none >>" or the device type ALSA (no card here) in "Audio Settings..." stop the
+# audio: the sound stops, and once the dialog is closed and the pointer is off the window the grid
+# and the piano as shown (no forced repaint) equal the same area after a forced full repaint.
+# Each time the JACK output comes back through the dialog.
+write_settings
+start_program
+wait_for_jack_client
+# The grid and the piano, left of the panels.
+play_area="$((X + 7)) $((Y + 60)) 680 505"
+piano_area="$((X + 7)) $((Y + 505)) 680 60"
+click_at $((X + increase_x)) $((Y + on_click_y))
+sleep 0.5
+# The audio stopped one way ($1: output or type) or brought back to JACK's "system" ($2: back).
+audio_settings() {
+  menu 1 1
+  main_geometry="X=$X Y=$Y WIDTH=$W HEIGHT=$H"
+  find_dialog '^Audio Settings$'
+  case "$1 $2" in
+    "output stop") pick_in_dialog "$output_box_x" "$output_box_y" Down "output << none >>" ;;
+    "output back") pick_in_dialog "$output_box_x" "$output_box_y" Up "output system again" ;;
+    "type stop") pick_in_dialog "$type_box_x" "$type_box_y" Up "device type ALSA" ;;
+    "type back") pick_in_dialog "$type_box_x" "$type_box_y" Down "device type JACK again" ;;
+  esac
+  click_at $((DX + DW - 10)) $((DY + DH - 4))
+  xdotool key Escape
+  sleep 0.8
+}
+for way in output type; do
+  start=$(now)
+  click_at $((X + grid_x)) $((Y + grid_y))
+  sleep 1
+  check "$way: the latched chord sounds (s)" sound "$levels" "$start" 1.0 0.01
+  shoot "stopped-$way-latched"
+  stopped=$(now)
+  audio_settings "$way" stop
+  xdotool mousemove 5 5
+  sleep 1.5
+  check "$way: silence once the audio stopped (s)" silence "$levels" "$stopped" 3 0.0005
+  shoot_raw "stopped-$way-shown"
+  shoot "stopped-$way-repainted"
+  check "$way: the chord was lit on the piano before" differ "$out/stopped-$way-latched.png" \
+    "$out/stopped-$way-repainted.png" $piano_area
+  check "$way: the grid and the piano as shown equal a full repaint" same \
+    "$out/stopped-$way-shown.png" "$out/stopped-$way-repainted.png" $play_area
+  audio_settings "$way" back
+  wait_for_jack_client
+done
+exit_program
+
+step "17. a tooltip goes once the pointer leaves the window"
+# The pointer rests on the "midi in" combo until its tip shows, then jumps off the window
+# downwards, sideways or upwards, twice each: 1.5 s later the tip's area looks as it did before
+# the tip (JUCE alone keeps the tip in about half of such exits).
+write_settings
+start_program
+wait_for_jack_client
+timeout 5 xdotool windowfocus --sync "$(xdotool search --onlyvisible --name '^lumenfold$' | head -n 1)" || true
+midi_in_x=880 midi_in_y=337
+round=0
+for direction in down sideways up down sideways up; do
+  round=$((round + 1))
+  case $direction in
+    down) away="$((X + midi_in_x)) 1020" ;;
+    sideways) away="1275 $((Y + midi_in_y))" ;;
+    up) away="$((X + midi_in_x)) 3" ;;
+  esac
+  xdotool mousemove $away
+  sleep 0.5
+  shoot_raw "tip-$round-before"
+  xdotool mousemove $((X + midi_in_x)) $((Y + midi_in_y))
+  tooltip=
+  for _ in $(seq 40); do
+    sleep 0.1
+    tooltip=$(xdotool search --onlyvisible --name '^tooltip$' 2> /dev/null | head -n 1) && [ -n "$tooltip" ] && break
+  done
+  [ -n "$tooltip" ] || die "round $round: no tooltip over the midi in combo"
+  tip=$(xdotool getwindowgeometry --shell "$tooltip" | awk -F= '{ v[$1] = $2 } END { print v["X"], v["Y"], v["WIDTH"], v["HEIGHT"] }')
+  sleep 0.3
+  xdotool mousemove $away
+  sleep 1.5
+  shoot_raw "tip-$round-after"
+  check "round $round, $direction: the tip's area 1.5 s after the pointer left" same \
+    "$out/tip-$round-before.png" "$out/tip-$round-after.png" $tip
+done
+exit_program
+
+step "18. a held chord through a change of On Click to \"Trigger cell\""
+# Under "Trigger & hold cell" the space bar is held over a grid cell and, still held, a click on
+# the "<" of On Click chooses "Trigger cell"; then a mouse button is held on the cell and a wheel
+# notch (the wheel assigned to On Click) does the same. Each chord sounds on until its key or
+# button is released, and stops then.
+write_settings
+start_program
+wait_for_jack_client
+# The wheel button of the On Click row, left of its combo.
+on_click_wheel_x=806
+xset r on
+xset r rate 250 30
+shoot modes-before-hold
+click_at $((X + increase_x)) $((Y + on_click_y))
+sleep 0.5
+xdotool mousemove $((X + grid_x)) $((Y + grid_y))
+sleep 0.5
+start=$(now)
+xdotool keydown space
+sleep 1
+click_at $((X + decrease_x)) $((Y + on_click_y))
+sleep 1.5
+released=$(now)
+xdotool keyup space
+sleep 2.5
+shoot modes-after-space
+check "space bar: the on click combo is back to Trigger cell" same "$out/modes-before-hold.png" \
+  "$out/modes-after-space.png" $((X + modes_x)) $((Y + modes_y)) "$modes_w" "$modes_h"
+check "space bar: sound after its press (s)" sound "$levels" "$start" 1.0 0.01
+check "space bar: sound until its release, through the change" held "$levels" \
+  "$(later "$start" 0.3)" "$released" 0.01
+check "space bar: silence after its release (s)" silence "$levels" "$released" 2.4 0.0005
+click_at $((X + increase_x)) $((Y + on_click_y))
+sleep 0.3
+click_at $((X + on_click_wheel_x)) $((Y + on_click_y))
+sleep 0.3
+xdotool mousemove $((X + grid_x)) $((Y + grid_y))
+sleep 0.3
+start=$(now)
+xdotool mousedown 1
+sleep 1
+xdotool click 4
+sleep 1.5
+released=$(now)
+xdotool mouseup 1
+sleep 2.5
+xdotool mousemove 5 5
+sleep 0.3
+shoot modes-after-wheel
+check "mouse button: the wheel chose Trigger cell" same "$out/modes-before-hold.png" \
+  "$out/modes-after-wheel.png" $((X + modes_x + 16)) $((Y + modes_y)) $((modes_w - 16)) "$modes_h"
+check "mouse button: sound after its press (s)" sound "$levels" "$start" 1.0 0.01
+check "mouse button: sound until its release, through the change" held "$levels" \
+  "$(later "$start" 0.3)" "$released" 0.01
+check "mouse button: silence after its release (s)" silence "$levels" "$released" 2.4 0.0005
+exit_program
+
+step "19. one wheel notch over a combo box steps the wheel-assigned parameter once"
+# The wheel assigned to the voicing, then to the gain: one notch down over the text of the "space"
+# combo and one up over the grid bring the parameter back where it was.
+write_settings
+start_program
+wait_for_jack_client
+space_text_x=870 space_text_y=80
+for assigned in voicing gain; do
+  case $assigned in
+    voicing) wheel_button="806 232" row="$((X + 815)) $((Y + 224)) 135 16" ;;
+    gain) wheel_button="755 457" row="$((X + 765)) $((Y + 445)) 85 40" ;;
+  esac
+  set -- $wheel_button
+  click_at $((X + $1)) $((Y + $2))
+  xdotool mousemove 5 5
+  sleep 0.5
+  shoot "wheel-$assigned-before"
+  xdotool mousemove $((X + space_text_x)) $((Y + space_text_y))
+  sleep 0.3
+  xdotool click 5
+  sleep 0.5
+  xdotool mousemove 5 5
+  sleep 0.5
+  shoot "wheel-$assigned-stepped"
+  check "$assigned: a notch down over the combo's text stepped it" differ \
+    "$out/wheel-$assigned-before.png" "$out/wheel-$assigned-stepped.png" $row
+  xdotool mousemove $((X + grid_x)) $((Y + grid_y))
+  sleep 0.3
+  xdotool click 4
+  sleep 0.5
+  xdotool mousemove 5 5
+  sleep 0.5
+  shoot "wheel-$assigned-back"
+  check "$assigned: a notch up over the grid brought it back" same \
+    "$out/wheel-$assigned-before.png" "$out/wheel-$assigned-back.png" $row
+done
+exit_program
+
+step "20. closed boxes leave no picture behind"
+# Without a window manager: the "Rename preset" prompt confirmed with Return and cancelled with
+# Escape, and the "Restore Defaults" warning answered with Escape and by a click on "   No   ",
+# each with the pointer off the window: the area the box covered, as shown, equals a forced
+# full repaint.
+write_settings
+start_program
+wait_for_jack_client
+# The box titled $2 closed as $1 says: it is gone, and the place it covered shows the window.
+box_closed() {
+  sleep 1
+  xdotool search --onlyvisible --name "$2" > /dev/null 2>&1 && die "$1: the box did not close"
+  shoot_raw "box-$1-shown"
+  shoot "box-$1-repainted"
+  check "$1: the box's area as shown equals a full repaint" same "$out/box-$1-shown.png" \
+    "$out/box-$1-repainted.png" "$DX" "$DY" "$DW" "$DH"
+}
+for key in Return Escape; do
+  type_preset_name "E2E Box $key"
+  xdotool mousemove 5 5
+  sleep 0.3
+  xdotool key "$key"
+  box_closed "rename-$key" '^Rename preset$'
+done
+menu 1 3
+main_geometry="X=$X Y=$Y WIDTH=$W HEIGHT=$H"
+find_dialog '^Warning$'
+click_at $((DX + DW / 2)) $((DY + DH / 2))
+xdotool mousemove 5 5
+sleep 0.3
+xdotool key Escape
+box_closed warning-Escape '^Warning$'
+menu 1 3
+find_dialog '^Warning$'
+click_at $((DX + DW / 2 + 44)) $((DY + DH - 20))
+xdotool mousemove 5 5
+box_closed warning-No '^Warning$'
+exit_program
+
+# 21. Idle: with the audio running and nothing played (the factory program waits armed, its start
 # button blinking), the program should barely wake. Beside it runs the idle reference: a plain
 # JUCE window of the same size with a JACK client that writes silence. Both are measured over the
 # same 60 s, so that the machine's load weighs on both alike; the CPU time of each (user and
@@ -902,7 +1139,7 @@ echo "   unwritable home: status 0, one line on stderr names the settings file"
 # timer thread; the audio callback): the target is at most 0.6 % of a core above the reference,
 # and the run fails far above it (2 %). Then the pointer, after resting the whole minute, comes
 # to rest on the tempo display, and its tooltip shows.
-step "16. idle CPU with the audio running, beside the idle reference"
+step "21. idle CPU with the audio running, beside the idle reference"
 # The target is 0.6 % of a core above the reference; a shared machine's noise can pass it, so the
 # run fails only far above it.
 idle_target=0.6
