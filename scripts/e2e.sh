@@ -1201,7 +1201,8 @@ awk -v s="$idle_share" -v r="$reference_share" -v m="$idle_margin" 'BEGIN { exit
 timeout 5 xdotool windowfocus --sync "$(xdotool search --onlyvisible --name '^lumenfold$' | head -n 1)" || true
 xdotool mousemove $((X + bpm_x)) $((Y + display_y))
 tooltip=
-for _ in $(seq 15); do
+# A loaded machine (the Windows tests run beside this step in CI) may take seconds to show it.
+for _ in $(seq 40); do
   sleep 0.2
   tooltip=$(xdotool search --onlyvisible --name '^tooltip$' 2> /dev/null | head -n 1) && [ -n "$tooltip" ] && break
 done

@@ -93,10 +93,14 @@ TEST(TooltipHost, APointerOutsideTheProgramsWindowsTakesAShownTipAwayAndRepaints
     tree.setBounds(100, 100, 200, 100);
     tree.addToDesktop(0);
     tree.setVisible(true);
-    // Waits, with a generous time-out, for a paint of the tree that covers the area.
+    // Waits, with a generous time-out, for a paint of the tree that covers the area. The
+    // repaints asked for are flushed by hand: where the display gives no vertical blank (Wine),
+    // JUCE would never paint them on its own.
     const auto paintedOver = [&tree](juce::Rectangle<int> area) {
         for (int waited = 0; waited < 5000; waited += 20)
         {
+            if (auto* peer = tree.getPeer())
+                peer->performAnyPendingRepaintsNow();
             for (const auto& clip : tree.clips)
                 if (clip.contains(area))
                     return true;
