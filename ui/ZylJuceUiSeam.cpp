@@ -24,8 +24,8 @@ void repaintShownWindows()
 // With no window manager to redraw them, the windows below a menu or a box that goes away keep
 // its picture until they repaint on their own. A box or dialog the seam shows is bracketed by
 // this: the dismissed menu that opened it is painted over before its modal loop starts, and the
-// box itself once it has closed and left the screen (the guard ends after the box's window is
-// gone).
+// box itself once it has closed and left the screen (the box is made after the scope, so it is
+// gone by the time the scope ends).
 struct ModalScope
 {
     ModalScope()
@@ -65,30 +65,26 @@ bool ZylJuceUiSeam::showOkCancelBox(juce::MessageBoxIconType icon, const juce::S
 bool ZylJuceUiSeam::promptText(const TextPrompt& prompt, juce::String& text)
 {
     const ModalScope scope;
-    // The box is gone from the screen before the scope repaints what it covered.
-    auto window = std::make_unique<juce::AlertWindow>(prompt.title, prompt.message,
-                                                      juce::MessageBoxIconType::NoIcon);
-    window->addTextEditor(prompt.editorName, text, juce::String());
-    window->addButton(prompt.okText, 1, juce::KeyPress(juce::KeyPress::returnKey));
-    window->addButton(prompt.cancelText, 0, juce::KeyPress(juce::KeyPress::escapeKey));
-    const bool confirmed = window->runModalLoop() != 0;
-    if (confirmed)
-        text = window->getTextEditorContents(prompt.editorName);
-    window.reset();
-    return confirmed;
+    juce::AlertWindow window(prompt.title, prompt.message, juce::MessageBoxIconType::NoIcon);
+    window.addTextEditor(prompt.editorName, text, juce::String());
+    window.addButton(prompt.okText, 1, juce::KeyPress(juce::KeyPress::returnKey));
+    window.addButton(prompt.cancelText, 0, juce::KeyPress(juce::KeyPress::escapeKey));
+    if (window.runModalLoop() == 0)
+        return false;
+    text = window.getTextEditorContents(prompt.editorName);
+    return true;
 }
 
 bool ZylJuceUiSeam::chooseFile(const FileRequest& request, juce::File& chosen)
 {
     const ModalScope scope;
-    auto chooser = std::make_unique<juce::FileChooser>(request.title, request.initialFile,
-                                                       request.patterns, true);
-    const bool picked = request.save ? chooser->browseForFileToSave(request.warnAboutOverwriting)
-                                     : chooser->browseForFileToOpen();
-    if (picked)
-        chosen = chooser->getResult();
-    chooser.reset();
-    return picked;
+    juce::FileChooser chooser(request.title, request.initialFile, request.patterns, true);
+    const bool picked = request.save ? chooser.browseForFileToSave(request.warnAboutOverwriting)
+                                     : chooser.browseForFileToOpen();
+    if (!picked)
+        return false;
+    chosen = chooser.getResult();
+    return true;
 }
 
 int ZylJuceUiSeam::runModalDialog(const DialogRequest& request)
@@ -123,7 +119,5 @@ int ZylJuceUiSeam::runModalDialog(const DialogRequest& request)
         window->centreAroundComponent(request.centreAround, window->getWidth(),
                                       window->getHeight());
     }
-    const int result = window->runModalLoop();
-    window.reset();
-    return result;
+    return window->runModalLoop();
 }

@@ -109,7 +109,6 @@ public:
 
     ZylCell* getHoveredCell() const noexcept { return hoveredCell; }
     bool isSpaceBarPressed() const noexcept { return spaceBarPressed; }
-    bool isSpaceBarHolding() const noexcept { return spaceBarHolding; }
     int getLastX() const noexcept { return lastX; }
     int getLastY() const noexcept { return lastY; }
 
