@@ -262,6 +262,18 @@ find_dialog() {
   sleep 0.3
 }
 
+# Waits up to 8 s for the program's tooltip window and sets tooltip to its id; fails when none
+# shows. A loaded machine (in CI the Windows tests run beside this run) may take seconds.
+tooltip=
+wait_for_tooltip() {
+  tooltip=
+  for _ in $(seq 80); do
+    sleep 0.1
+    tooltip=$(xdotool search --onlyvisible --name '^tooltip$' 2> /dev/null | head -n 1) && [ -n "$tooltip" ] && return 0
+  done
+  return 1
+}
+
 # Picks a file in the chooser titled $1: types the path into its file name field and confirms
 # (a second Return when the first only moved the chooser to the file's folder).
 choose_file() {
@@ -980,12 +992,7 @@ for direction in down sideways up down sideways up; do
   sleep 0.5
   shoot_raw "tip-$round-before"
   xdotool mousemove $((X + midi_in_x)) $((Y + midi_in_y))
-  tooltip=
-  for _ in $(seq 40); do
-    sleep 0.1
-    tooltip=$(xdotool search --onlyvisible --name '^tooltip$' 2> /dev/null | head -n 1) && [ -n "$tooltip" ] && break
-  done
-  [ -n "$tooltip" ] || die "round $round: no tooltip over the midi in combo"
+  wait_for_tooltip || die "round $round: no tooltip over the midi in combo"
   tip=$(xdotool getwindowgeometry --shell "$tooltip" | awk -F= '{ v[$1] = $2 } END { print v["X"], v["Y"], v["WIDTH"], v["HEIGHT"] }')
   sleep 0.3
   xdotool mousemove $away
@@ -1200,13 +1207,7 @@ awk -v s="$idle_share" -v r="$reference_share" -v m="$idle_margin" 'BEGIN { exit
 # JUCE shows tips only in the foreground program: the reference's window took the focus.
 timeout 5 xdotool windowfocus --sync "$(xdotool search --onlyvisible --name '^lumenfold$' | head -n 1)" || true
 xdotool mousemove $((X + bpm_x)) $((Y + display_y))
-tooltip=
-# A loaded machine (the Windows tests run beside this step in CI) may take seconds to show it.
-for _ in $(seq 40); do
-  sleep 0.2
-  tooltip=$(xdotool search --onlyvisible --name '^tooltip$' 2> /dev/null | head -n 1) && [ -n "$tooltip" ] && break
-done
-[ -n "$tooltip" ] || die "no tooltip over the tempo display after the idle minute"
+wait_for_tooltip || die "no tooltip over the tempo display after the idle minute"
 echo "   the pointer at rest on the tempo display after the idle minute shows its tooltip"
 exit_program
 
