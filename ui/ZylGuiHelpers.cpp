@@ -57,6 +57,25 @@ std::unique_ptr<juce::Colour[]> makeHueColourTable(float a, float b, float satur
     return table;
 }
 
+void repaintProgramWindows(std::optional<juce::Rectangle<int>> screenArea, bool paintNow,
+                           const juce::Component* except)
+{
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+    {
+        auto* window = desktop.getComponent(i);
+        if (window == nullptr || window == except || !window->isShowing())
+            continue;
+        if (screenArea.has_value())
+            window->repaint(window->getLocalArea(nullptr, *screenArea));
+        else
+            window->repaint();
+        if (paintNow)
+            if (auto* peer = window->getPeer())
+                peer->performAnyPendingRepaintsNow();
+    }
+}
+
 int showModalDialog(const juce::String& title, juce::Component* content,
                     juce::Component* centreAround)
 {

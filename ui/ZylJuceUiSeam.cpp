@@ -1,29 +1,12 @@
 #include "ui/ZylJuceUiSeam.h"
 
+#include "ui/ZylGuiHelpers.h"
+
 #include <memory>
 
 namespace
 {
-// Paints every shown window of the program anew, now.
-void repaintShownWindows()
-{
-    auto& desktop = juce::Desktop::getInstance();
-    for (int i = 0; i < desktop.getNumComponents(); ++i)
-    {
-        auto* window = desktop.getComponent(i);
-        if (window == nullptr || !window->isShowing())
-            continue;
-        if (auto* peer = window->getPeer())
-        {
-            window->repaint();
-            peer->performAnyPendingRepaintsNow();
-        }
-    }
-}
-
-// With no window manager to redraw them, the windows below a menu or a box that goes away keep
-// its picture until they repaint on their own. A box or dialog the seam shows is bracketed by
-// this: the dismissed menu that opened it is painted over before its modal loop starts, and the
+// A box or dialog the seam shows is bracketed by this (see repaintProgramWindows): the dismissed menu that opened it is painted over before its modal loop starts, and the
 // box itself once it has closed and left the screen (the box is made after the scope, so it is
 // gone by the time the scope ends).
 struct ModalScope
@@ -31,9 +14,9 @@ struct ModalScope
     ModalScope()
     {
         juce::PopupMenu::dismissAllActiveMenus();
-        repaintShownWindows();
+        repaintProgramWindows(std::nullopt, true);
     }
-    ~ModalScope() { repaintShownWindows(); }
+    ~ModalScope() { repaintProgramWindows(std::nullopt, true); }
 
     ModalScope(const ModalScope&) = delete;
     ModalScope& operator=(const ModalScope&) = delete;

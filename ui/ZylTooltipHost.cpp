@@ -1,11 +1,11 @@
 #include "ui/ZylTooltipHost.h"
 
+#include "ui/ZylGuiHelpers.h"
+
 namespace
 {
-// A tooltip window that has the program's windows repaint the place it uncovers when it hides.
-// The display reports that place to them, but the report may sit unread in the connection's
-// queue until the next event arrives, and with the pointer away from the program none may come
-// for a long time: the tip's picture would stay on screen.
+// A tooltip window that has the program's windows repaint the place it uncovers when it hides,
+// so that its picture does not stay on screen while the pointer is away.
 class TipWindow : public juce::TooltipWindow
 {
 public:
@@ -15,11 +15,7 @@ public:
         if (isVisible())
             return;
         // Off the desktop by now, the window still has the bounds it had on screen.
-        const auto area = getScreenBounds();
-        auto& desktop = juce::Desktop::getInstance();
-        for (int i = 0; i < desktop.getNumComponents(); ++i)
-            if (auto* below = desktop.getComponent(i); below != nullptr && below != this && below->isShowing())
-                below->repaint(below->getLocalArea(nullptr, area));
+        repaintProgramWindows(getScreenBounds(), false, this);
     }
 };
 } // namespace
