@@ -1137,6 +1137,176 @@ xdotool mousemove 5 5
 box_closed warning-No '^Warning$'
 exit_program
 
+step "21. a press whose release the program does not hear ends all the same"
+# Without a window manager another X window takes the keyboard focus, as Alt+Tab would give it.
+# Under "Trigger cell": the space bar held over a grid cell and let go in the other window; a
+# mouse button held on a cell and let go while the window is unmapped (as a minimised window is):
+# each chord stops, and with the window back and the pointer off it nothing stays lit. Then, the
+# focus back, the next press of the space bar sounds at once.
+write_settings
+start_program
+wait_for_jack_client
+# Another X window, for the keyboard focus to go to (sets other_window and other_pid), and the
+# program's window (main_window), which takes the focus back with focus_program.
+open_other_window() {
+  main_window=$(xdotool search --onlyvisible --name '^lumenfold$' | head -n 1)
+  xmessage -geometry +1150+950 "another program" > /dev/null 2>&1 &
+  other_pid=$!
+  other_window=
+  for _ in $(seq 50); do
+    other_window=$(xdotool search --onlyvisible --name '^xmessage$' 2> /dev/null | head -n 1) && [ -n "$other_window" ] && break
+    sleep 0.2
+  done
+  [ -n "$other_window" ] || die "no other window to give the focus to"
+}
+focus_program() { timeout 5 xdotool windowfocus --sync "$main_window" || true; sleep 0.3; }
+xset r on
+xset r rate 250 30
+open_other_window
+play_area="$((X + 7)) $((Y + 60)) 680 505"
+focus_program
+xdotool mousemove 5 5
+sleep 0.5
+shoot lost-before
+# The space bar held over the cell and let go in the other window.
+xdotool mousemove $((X + grid_x)) $((Y + grid_y))
+sleep 0.5
+start=$(now)
+xdotool keydown space
+sleep 1
+timeout 5 xdotool windowfocus --sync "$other_window" || true
+sleep 0.3
+released=$(now)
+xdotool keyup space
+sleep 3
+check "space bar: sound after its press (s)" sound "$levels" "$start" 1.0 0.01
+check "space bar let go in another window: silence after it (s)" silence "$levels" "$released" 2.9 0.0005
+shoot lost-space-away
+focus_program
+xdotool mousemove 5 5
+sleep 0.5
+shoot lost-space-back
+check "space bar let go in another window: nothing stays lit" same "$out/lost-before.png" \
+  "$out/lost-space-back.png" $play_area
+# The next press of the space bar sounds.
+xdotool mousemove $((X + grid_x)) $((Y + grid_y))
+sleep 0.5
+start=$(now)
+xdotool keydown space
+sleep 1.5
+released=$(now)
+xdotool keyup space
+sleep 2.5
+check "the next space-bar press: sound (s)" sound "$levels" "$start" 1.0 0.01
+check "the next space-bar press: sound until its release" held "$levels" "$(later "$start" 0.4)" \
+  "$released" 0.01
+check "the next space-bar press: silence after its release (s)" silence "$levels" "$released" 2.4 0.0005
+# The mouse button held on the cell and let go while the window is unmapped.
+start=$(now)
+xdotool mousedown 1
+sleep 1
+xdotool windowunmap --sync "$main_window"
+sleep 0.3
+released=$(now)
+xdotool mouseup 1
+sleep 3
+check "mouse button: sound after its press (s)" sound "$levels" "$start" 1.0 0.01
+check "mouse button let go with the window unmapped: silence after it (s)" silence "$levels" \
+  "$released" 2.9 0.0005
+xdotool windowmap --sync "$main_window"
+sleep 0.5
+focus_program
+xdotool mousemove 5 5
+sleep 0.5
+shoot lost-button-back
+check "mouse button let go with the window unmapped: nothing stays lit" same "$out/lost-before.png" \
+  "$out/lost-button-back.png" $play_area
+stop_process "$other_pid"
+exit_program
+
+step "22. the latch ends with \"Trigger cell\" when nothing holds it, and not before"
+# Under "Trigger & hold cell": the chord latched by a space bar let go in another window stops
+# when On Click goes back to "Trigger cell". Then, with the wheel assigned to On Click: the mouse
+# button down on a grid cell, the space bar down, the mouse button up, and a wheel notch up
+# ("Trigger cell"): the chord sounds on while the space bar is down and stops at its release.
+write_settings
+start_program
+wait_for_jack_client
+xset r on
+xset r rate 250 30
+open_other_window
+focus_program
+# "Trigger & hold cell": the space bar's chord latched, the key let go in the other window, then
+# back to "Trigger cell".
+click_at $((X + increase_x)) $((Y + on_click_y))
+sleep 0.5
+xdotool mousemove $((X + grid_x)) $((Y + grid_y))
+sleep 0.5
+start=$(now)
+xdotool keydown space
+sleep 1
+timeout 5 xdotool windowfocus --sync "$other_window" || true
+sleep 0.3
+xdotool keyup space
+sleep 0.5
+focus_program
+click_at $((X + decrease_x)) $((Y + on_click_y))
+changed=$(now)
+sleep 3
+check "latched: sound until On Click changes" held "$levels" "$(later "$start" 0.4)" \
+  "$(later "$changed" -0.4)" 0.01
+check "latched, let go in another window: silence after \"Trigger cell\" (s)" silence "$levels" \
+  "$changed" 2.9 0.0005
+stop_process "$other_pid"
+on_click_wheel_x=806
+click_at $((X + increase_x)) $((Y + on_click_y))
+sleep 0.3
+click_at $((X + on_click_wheel_x)) $((Y + on_click_y))
+sleep 0.3
+xdotool mousemove $((X + grid_x)) $((Y + grid_y))
+sleep 0.5
+start=$(now)
+xdotool mousedown 1
+sleep 0.5
+xdotool keydown space
+sleep 0.5
+xdotool mouseup 1
+sleep 0.3
+xdotool click 4
+sleep 1.5
+released=$(now)
+xdotool keyup space
+sleep 2.5
+check "sound after the press (s)" sound "$levels" "$start" 1.0 0.01
+check "sound while the space bar is down, through the notch" held "$levels" \
+  "$(later "$start" 0.4)" "$released" 0.01
+check "silence after the space bar's release (s)" silence "$levels" "$released" 2.4 0.0005
+exit_program
+
+step "23. quick clicks sound"
+# Under "Trigger cell" a click whose press and release come back to back (a touchpad's tap)
+# plays its chord: eight such clicks on a grid cell and eight on a piano key, each after the last
+# one's sound has died down (its release rings for about a second).
+write_settings
+start_program
+wait_for_jack_client
+for target in grid piano; do
+  case $target in
+    grid) tx=$((X + grid_x)) ty=$((Y + grid_y)) ;;
+    piano) tx=$((X + piano_x)) ty=$((Y + piano_y)) ;;
+  esac
+  xdotool mousemove "$tx" "$ty"
+  sleep 0.5
+  for n in $(seq 8); do
+    start=$(now)
+    xdotool click 1
+    sleep 2
+    check "$target: quick click $n sounds (s)" sound "$levels" "$start" 0.6 0.01
+    check "$target: quick click $n dies down (s)" silence "$levels" "$start" 1.9 0.01
+  done
+done
+exit_program
+
 # 21. Idle: with the audio running and nothing played (the factory program waits armed, its start
 # button blinking), the program should barely wake. Beside it runs the idle reference: a plain
 # JUCE window of the same size with a JACK client that writes silence. Both are measured over the

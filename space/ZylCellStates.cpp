@@ -110,6 +110,8 @@ void ZylCellStates::trigger(ZylCell* cell, float velocity)
         return;
     if (latch)
         releaseAll();
+    // A cell pressed again before its quick release was played is held again.
+    releasing.remove(cell);
     if (sounding.contains(cell) || !canPlay(cell))
         return;
     sounding.add(cell);
@@ -119,6 +121,7 @@ void ZylCellStates::trigger(ZylCell* cell, float velocity)
 
 void ZylCellStates::release(ZylCell* cell)
 {
+    releasing.remove(cell);
     if (!sounding.contains(cell))
         return;
     sounding.remove(cell);
@@ -191,6 +194,35 @@ void ZylCellStates::releaseAll()
         release(sounding.getCells().front());
 }
 
+void ZylCellStates::releaseAllWhenPlayed()
+{
+    if (!audioRunning || !sounding.hasChanged())
+    {
+        releaseAll();
+        return;
+    }
+    releasing.addAll(sounding);
+}
+
+bool ZylCellStates::releaseHeardCells()
+{
+    bool released = false;
+    while (!releasing.getCells().empty())
+    {
+        auto* cell = releasing.getCells().front();
+        released = sounding.contains(cell) || released;
+        release(cell);
+    }
+    return released;
+}
+
+void ZylCellStates::setAudioRunning(bool running)
+{
+    audioRunning = running;
+    if (!running)
+        releaseHeardCells();
+}
+
 void ZylCellStates::viewEntered()
 {
 }
@@ -200,15 +232,17 @@ void ZylCellStates::reset()
     pressed.clear();
     selected.clear();
     if (!latch)
+    {
         sounding.clear();
+        releasing.clear();
+    }
 }
 
 bool ZylCellStates::isPlayOnSelect() const { return playOnSelect; }
 void ZylCellStates::setPlayOnSelect(bool on) { playOnSelect = on; }
 bool ZylCellStates::isLatch() const { return latch; }
 void ZylCellStates::setLatch(bool on) { latch = on; }
-bool ZylCellStates::isHeld() const { return held; }
-void ZylCellStates::setHeld(bool down) { held = down; }
+bool ZylCellStates::isHeld() const { return presses.isHeld(); }
 
 const ZylScaleNoteTable* ZylCellStates::getScaleTable() const { return scaleTable; }
 void ZylCellStates::setScaleTable(const ZylScaleNoteTable* table) { scaleTable = table; }
@@ -227,12 +261,13 @@ void ZylCellStates::clearAll()
     clearPressed();
     clearSelected();
     clearSounding();
+    releasing.clear();
     clearActiveSounding();
     clearActiveSelected();
 }
 
 void ZylCellStates::reserveCells(std::size_t numCells)
 {
-    for (auto* set : { &pressed, &selected, &sounding, &activeSelected, &activeSounding, &dirty })
+    for (auto* set : { &pressed, &selected, &sounding, &activeSelected, &activeSounding, &dirty, &releasing })
         set->reserve(set->getCells().size() + numCells);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "space/ZylCellSet.h"
+#include "space/ZylPresses.h"
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -96,6 +97,18 @@ public:
     virtual bool isSounding(const ZylCell* cell) const;
     virtual void triggerSelected(float velocity);
     virtual void releaseAll();
+    // The release of a press: releases every sounding cell as releaseAll does, except that while
+    // the audio runs and has not yet played the sounding cells (a press and its release between
+    // two blocks, as a quick click gives), they sound for its next block and go after it
+    // (releaseHeardCells), so that every click is heard.
+    virtual void releaseAllWhenPlayed();
+    // Audio thread, once a block played the sounding cells: releases the cells whose release
+    // waited for it. True when one was released.
+    bool releaseHeardCells();
+    bool hasReleasesWaiting() const noexcept { return !releasing.getCells().empty(); }
+    // Whether audio blocks run; the space module sets it as the audio starts and stops. Without
+    // them nothing would release the waiting cells, so a release releases at once.
+    void setAudioRunning(bool running);
     virtual void viewEntered();
     // Forgets presses and the selection, and the sounding cells unless latch holds them. Marks
     // nothing dirty: the caller repaints the whole view.
@@ -105,11 +118,11 @@ public:
     virtual void setPlayOnSelect(bool on);
     virtual bool isLatch() const;
     virtual void setLatch(bool on);
-    // Whether a mouse button or the space bar that pressed on this layer is still down; the
-    // views set it at the press and clear it at the release. The cells that sound while it is
-    // set have a button behind them, not only the latch.
+    // The presses of the mouse button and the space bar on this layer, fed by the views.
+    ZylPresses& getPresses() noexcept { return presses; }
+    // Whether a mouse button or the space bar still holds this layer: the cells that sound then
+    // have a key or button behind them, not only the latch.
     virtual bool isHeld() const;
-    virtual void setHeld(bool down);
 
     virtual const ZylScaleNoteTable* getScaleTable() const;
     virtual void setScaleTable(const ZylScaleNoteTable* table);
@@ -146,10 +159,13 @@ private:
     ZylCellSet activeSelected;
     ZylCellSet activeSounding;
     ZylCellSet dirty;
+    // Sounding cells whose release waits for the audio to play them once.
+    ZylCellSet releasing;
     juce::Colour soundingColour { juce::Colours::orange };
     bool playOnSelect = true;
     bool latch = true;
-    bool held = false;
+    ZylPresses presses;
+    bool audioRunning = false;
     const ZylScaleNoteTable* scaleTable = nullptr;
     bool scaleFilter = false;
     const ZylScaleValue* scale = nullptr;

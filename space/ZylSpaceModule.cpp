@@ -170,12 +170,25 @@ void ZylSpaceModule::prepareToPlay(double sampleRate, int blockSize)
 {
     keyboardEvents.clear();
     keyboardEvents.ensureSize(static_cast<size_t>(juce::jmax(1, blockSize) * kScratchBytesPerSample));
+    setAudioRunning(true);
     ZylModule::prepareToPlay(sampleRate, blockSize);
+}
+
+void ZylSpaceModule::setAudioRunning(bool running)
+{
+    if (gridLiveSpace == nullptr || pianoLiveSpace == nullptr)
+        return;
+    const BothLocks locks(*gridLiveSpace, *pianoLiveSpace);
+    for (auto* liveSpace : { gridLiveSpace.get(), pianoLiveSpace.get() })
+        if (auto* primary = liveSpace->getPrimaryStates())
+            primary->setAudioRunning(running);
 }
 
 void ZylSpaceModule::releaseResources()
 {
     bool clearedSomething = false;
+    // Quick clicks that waited for a block are released now: none comes any more.
+    setAudioRunning(false);
     if (gridLiveSpace != nullptr && pianoLiveSpace != nullptr)
     {
         const BothLocks locks(*gridLiveSpace, *pianoLiveSpace);
@@ -772,9 +785,11 @@ bool ZylSpaceModule::decideChord(ZylLiveSpace& liveSpace)
     const bool selectedChanged = primary->getSelected().hasChanged();
     const bool soundingChanged = primary->getSounding().hasChanged();
     const bool moduleChanged = isChanged();
+    const bool releasesWaiting = primary->hasReleasesWaiting();
     // Every decision below starts from one of these; in a block where none moved, the chord and
     // the preview stay as they are and no parameter needs reading.
-    if (!counterChanged && !stampChanged && !selectedChanged && !soundingChanged && !moduleChanged)
+    if (!counterChanged && !stampChanged && !selectedChanged && !soundingChanged && !moduleChanged
+        && !releasesWaiting)
         return false;
     const bool trClick = takenTrClick;
     auto* trigger = takenTrigger;
@@ -873,6 +888,10 @@ bool ZylSpaceModule::decideChord(ZylLiveSpace& liveSpace)
         primary->getSounding().acknowledge();
         changedSomething = true;
     }
+    // A quick click's cells have now been played for one block: their release, which waited for
+    // it, takes effect, and the next block stops their notes.
+    if (releasesWaiting)
+        changedSomething = primary->releaseHeardCells() || changedSomething;
 
     if (selectedChanged || counterChanged || moduleChanged)
     {

@@ -219,6 +219,9 @@ private:
     // The parameter's current value, read under its lock.
     static ZylValue* readValue(ZylParameter* parameter);
     void configurePrimary(ZylLiveSpace& liveSpace, bool scaleFilterOn);
+    // Tells both primary layers whether audio blocks run (they keep a quick click's release for
+    // the next block only while they do).
+    void setAudioRunning(bool running);
     bool isFitAssist(const ZylValue* assist) const;
     bool isMidiTrigger(const ZylValue* trigger) const;
     juce::MidiKeyboardState& keyboardFor(const ZylLiveSpace* liveSpace);

@@ -36,6 +36,13 @@ ZylSpaceView::ZylSpaceView(ZylEditor* owner)
 
 ZylSpaceView::~ZylSpaceView()
 {
+    // What this view's keys and buttons hold ends with it: no view is left to hear its release.
+    if (auto* states = getTrigger())
+    {
+        const juce::ScopedLock sl(space->getLock());
+        if (states->getPresses().endAll() && !states->isLatch())
+            states->releaseAll();
+    }
     if (topComponent != nullptr && topComponent.getComponent() != this)
         topComponent->removeKeyListener(this);
     removeKeyListener(this);
@@ -638,12 +645,6 @@ void ZylSpaceView::pressAt(int x, int y, bool down, float velocity)
     auto* states = getTrigger();
     if (states != nullptr)
     {
-        {
-            // The layer knows whether a button holds it: turning the latch off releases only
-            // what no button holds.
-            const juce::ScopedLock sl(space->getLock());
-            states->setHeld(down);
-        }
         if (down)
         {
             double mx = x, my = y;
@@ -656,9 +657,12 @@ void ZylSpaceView::pressAt(int x, int y, bool down, float velocity)
         }
         else
         {
+            // The cells go when nothing holds the layer any more: the mouse button and the
+            // space bar each hold what they pressed. A click the audio has not yet played is
+            // heard for one block first.
             const juce::ScopedLock sl(space->getLock());
-            if (!states->isLatch())
-                states->releaseAll();
+            if (!states->isLatch() && !states->isHeld())
+                states->releaseAllWhenPlayed();
         }
         // The dirty set stays: the space module's answer clears it.
         dirtyCells.clear();
@@ -744,10 +748,15 @@ void ZylSpaceView::pointerExited()
     if (!active)
         return;
     // A space-bar release that waits for its repeat window is taken now.
-    if (isTimerRunning())
+    if (auto* states = getTrigger())
     {
-        stopTimer();
-        spaceBarUp();
+        bool releasing = false;
+        {
+            const juce::ScopedLock sl(space->getLock());
+            releasing = states->getPresses().get(ZylPresses::Source::spaceBar).getState() == ZylPress::State::releasing;
+        }
+        if (releasing)
+            spaceBarUp();
     }
     if (space != nullptr)
     {
@@ -756,8 +765,8 @@ void ZylSpaceView::pointerExited()
             states->reset();
     }
     hoveredCell = nullptr;
-    // The pointer no longer plays with the space bar here; a space bar still down keeps what it
-    // pressed until its release (spaceBarHolding).
+    // The pointer no longer plays with the space bar here; a space bar still down keeps holding
+    // the layer until its press ends.
     spaceBarPressed = false;
     // The reset marks nothing dirty: the cells it cleared are repainted with the whole view, so
     // that no stale highlight stays while no audio runs to report the change.
@@ -768,12 +777,16 @@ void ZylSpaceView::pointerDown(int x, int y)
 {
     if (!active)
         setActive(true);
-    pressAt(x, y, true, kClickVelocity);
+    if (pressHeard(ZylPresses::Source::mouseButton))
+        pressAt(x, y, true, kClickVelocity);
 }
 
 void ZylSpaceView::pointerUp(int x, int y)
 {
-    if (active)
+    // The button's press ends whether or not the view still has the play focus; its cells go
+    // only while it has.
+    const bool ended = releaseHeard(ZylPresses::Source::mouseButton);
+    if (active && ended)
         pressAt(x, y, false, 0.0f);
 }
 
@@ -805,25 +818,28 @@ juce::Point<int> ZylSpaceView::getPointerPosition() const
 
 void ZylSpaceView::spaceBarDown(float velocity)
 {
-    // A space bar still down after the pointer left presses nothing more: its key repeats are
-    // no new press.
-    if (spaceBarPressed || spaceBarHolding)
+    // A space bar already holding (a key repeat, or still down after the pointer left) presses
+    // nothing more.
+    if (!pressHeard(ZylPresses::Source::spaceBar))
         return;
     spaceBarPressed = true;
-    spaceBarHolding = true;
     const auto p = getPointerPosition();
     pressAt(p.x, p.y, true, velocity);
 }
 
 void ZylSpaceView::spaceBarUp()
 {
-    if (!spaceBarPressed && !spaceBarHolding)
+    auto* states = getTrigger();
+    if (states == nullptr)
         return;
-    // After the pointer left, the release happens where the view last saw it.
-    const auto p = spaceBarPressed ? getPointerPosition() : juce::Point<int>(lastX, lastY);
-    spaceBarPressed = false;
-    spaceBarHolding = false;
-    pressAt(p.x, p.y, false, 0.0f);
+    bool ended = false;
+    {
+        const juce::ScopedLock sl(space->getLock());
+        ended = states->getPresses().end(ZylPresses::Source::spaceBar);
+    }
+    if (ended)
+        pressEnded();
+    scheduleNextCheck();
 }
 
 bool ZylSpaceView::handleSpaceKey(bool down)
@@ -831,15 +847,9 @@ bool ZylSpaceView::handleSpaceKey(bool down)
     if (!active)
         return false;
     if (down)
-    {
-        stopTimer();
         spaceBarDown(kClickVelocity);
-    }
-    else if (spaceBarPressed || spaceBarHolding)
-    {
-        stopTimer();
+    else
         spaceBarUp();
-    }
     return true;
 }
 
@@ -859,25 +869,147 @@ bool ZylSpaceView::keyStateChanged(bool, juce::Component*)
 {
     if (juce::KeyPress::isKeyCurrentlyDown(kSpaceKey))
         return false;
-    // Only the release of a press the space bar started here is ours; other keys pass on.
-    if (spaceBarPressed && active)
+    auto* states = getTrigger();
+    if (states == nullptr)
+        return false;
+    bool spaceDown = false;
     {
-        if (!isTimerRunning())
-            startTimer(kKeyRepeatWindowMs);
-        return true;
+        const juce::ScopedLock sl(space->getLock());
+        spaceDown = states->getPresses().get(ZylPresses::Source::spaceBar).getState() == ZylPress::State::down;
     }
-    // The space bar pressed here and held while the pointer left (or another view took the
-    // play focus): its release still lets go of what it holds, and the other views hear it too.
-    if (spaceBarHolding && !isTimerRunning())
-        startTimer(kKeyRepeatWindowMs);
-    return false;
+    if (!spaceDown)
+        return false;
+    releaseHeard(ZylPresses::Source::spaceBar);
+    // The release of a press the pointer plays here is ours; one held while the pointer left
+    // (or another view took the play focus) still lets go of what it holds, and the other views
+    // hear it too.
+    return spaceBarPressed && active;
+}
+
+bool ZylSpaceView::isSpaceBarReleasePending() const
+{
+    auto* states = getTrigger();
+    if (states == nullptr)
+        return false;
+    const juce::ScopedLock sl(space->getLock());
+    return states->getPresses().get(ZylPresses::Source::spaceBar).getState() == ZylPress::State::releasing;
 }
 
 void ZylSpaceView::timerCallback()
 {
-    stopTimer();
-    if (!juce::KeyPress::isKeyCurrentlyDown(kSpaceKey))
-        spaceBarUp();
+    checkPresses();
+}
+
+// ---- presses
+
+bool ZylSpaceView::pressHeard(ZylPresses::Source source)
+{
+    auto* states = getTrigger();
+    if (states == nullptr)
+        return true;
+    const auto found = findPresses();
+    bool begins = false;
+    {
+        const juce::ScopedLock sl(space->getLock());
+        begins = states->getPresses().pressHeard(source, found);
+    }
+    scheduleNextCheck();
+    return begins;
+}
+
+bool ZylSpaceView::releaseHeard(ZylPresses::Source source)
+{
+    auto* states = getTrigger();
+    if (states == nullptr)
+        return true;
+    bool ended = false;
+    {
+        const juce::ScopedLock sl(space->getLock());
+        ended = states->getPresses().releaseHeard(source, nowMs());
+    }
+    scheduleNextCheck();
+    return ended;
+}
+
+void ZylSpaceView::checkPresses()
+{
+    auto* states = getTrigger();
+    if (states == nullptr)
+    {
+        scheduleCheck(-1);
+        return;
+    }
+    const auto found = findPresses();
+    bool ended = false;
+    {
+        const juce::ScopedLock sl(space->getLock());
+        ended = states->getPresses().check(found, nowMs());
+    }
+    if (ended)
+        pressEnded();
+    scheduleNextCheck();
+}
+
+void ZylSpaceView::pressEnded()
+{
+    bool spaceHolds = false;
+    if (auto* states = getTrigger())
+    {
+        const juce::ScopedLock sl(space->getLock());
+        spaceHolds = states->getPresses().get(ZylPresses::Source::spaceBar).isHolding();
+    }
+    if (!spaceHolds)
+        spaceBarPressed = false;
+    // Where the press ends does not matter: a release lets go of the layer's cells, wherever
+    // the pointer is and whichever view has the play focus, so that none is left sounding.
+    pressAt(lastX, lastY, false, 0.0f);
+}
+
+void ZylSpaceView::scheduleNextCheck()
+{
+    int next = -1;
+    if (auto* states = getTrigger())
+    {
+        const juce::ScopedLock sl(space->getLock());
+        next = states->getPresses().msToNextCheck(nowMs(), canCheckPresses());
+    }
+    scheduleCheck(next);
+}
+
+ZylPressFindings ZylSpaceView::findPresses() const
+{
+    ZylPressFindings found;
+    found.spaceKeyDown = juce::KeyPress::isKeyCurrentlyDown(kSpaceKey);
+    auto* peer = getPeer();
+    if (peer == nullptr)
+    {
+        // A view in no window has no button or window to look at: only the key's repeat window
+        // applies.
+        found.mouseButtonDown = true;
+        return found;
+    }
+    found.windowShowing = isShowing();
+    found.keyboardFocus = peer->isFocused();
+    found.mouseButtonDown = juce::ModifierKeys::getCurrentModifiersRealtime().isAnyMouseButtonDown();
+    return found;
+}
+
+bool ZylSpaceView::canCheckPresses() const
+{
+    return getPeer() != nullptr;
+}
+
+std::int64_t ZylSpaceView::nowMs() const
+{
+    return static_cast<std::int64_t>(juce::Time::getMillisecondCounterHiRes());
+}
+
+void ZylSpaceView::scheduleCheck(int delayMs)
+{
+    if (delayMs < 0)
+        stopTimer();
+    else
+        startTimer(delayMs);
 }
 
 void ZylSpaceView::parentHierarchyChanged()

@@ -125,16 +125,19 @@ public:
     // consumed then. The view listens on its own component and on its window's top component, so
     // the key works while the pointer is over the view whichever widget holds the focus.
     //
-    // X repeats a held key as a release followed at once by a press, so the release of the space
-    // bar waits kKeyRepeatWindowMs: a press of the space key within that time continues the
-    // held press, and only a key still up when the time is over releases.
-    static constexpr int kKeyRepeatWindowMs = 40;
+    // The presses of the mouse button and the space bar are kept with the layer (ZylPresses,
+    // which holds the rule of when each ends): the view feeds it what it hears, and while a
+    // press holds it looks at the keyboard, the mouse and its window on a timer, so that a
+    // release heard elsewhere still ends the press.
     using juce::Component::keyPressed;
     using juce::Component::keyStateChanged;
     bool keyPressed(const juce::KeyPress& key, juce::Component* origin) override;
     bool keyStateChanged(bool isKeyDown, juce::Component* origin) override;
-    bool isSpaceBarReleasePending() const { return isTimerRunning(); }
-    // The end of the window: releases unless the space key is down again.
+    // Whether the space bar's release waits out a key repeat.
+    bool isSpaceBarReleasePending() const;
+    // Looks at the keyboard, the mouse and the window (findPresses) and lets go of what a press
+    // that ended held; the timer calls it.
+    void checkPresses();
     void timerCallback() override;
 
     // The mouse actions, given the position relative to the view.
@@ -161,6 +164,16 @@ protected:
 
     // The pointer position relative to the view, for the space bar.
     virtual juce::Point<int> getPointerPosition() const;
+
+    // What the view finds of the keyboard, the mouse button and its window now.
+    virtual ZylPressFindings findPresses() const;
+    // Whether there is a window to look at while a press holds (a view in none has nothing to
+    // check but the key's repeat window).
+    virtual bool canCheckPresses() const;
+    // A steady clock in milliseconds.
+    virtual std::int64_t nowMs() const;
+    // Asks for checkPresses in delayMs, or for no check when delayMs is negative.
+    virtual void scheduleCheck(int delayMs);
 
     ZylLiveSpace* space = nullptr;
     int viewIndex = 0;
@@ -209,6 +222,13 @@ private:
 
     bool handleSpaceKey(bool down);
     void listenToTopComponent();
+    // Tell the layer's presses what was heard; true when a press begins or ends.
+    bool pressHeard(ZylPresses::Source source);
+    bool releaseHeard(ZylPresses::Source source);
+    // A press ended: the layer's cells go unless something else holds them or the latch keeps
+    // them.
+    void pressEnded();
+    void scheduleNextCheck();
 
     std::unordered_map<const ZylCell*, LabelLayout> labelLayouts;
     juce::AffineTransform labelLayoutTransform;
@@ -235,10 +255,9 @@ private:
     juce::Font labelFont;
     juce::Font subLabelFont;
     ZylCell* hoveredCell = nullptr;
+    // The pointer plays with the space bar here: set by the space bar's press, cleared when it
+    // ends or the pointer leaves (the press itself goes on holding the layer then).
     bool spaceBarPressed = false;
-    // Set from a space-bar press to its release, also after the pointer left the view (which
-    // clears spaceBarPressed): the release then still releases as a button release does.
-    bool spaceBarHolding = false;
     int lastX = -1;
     int lastY = -1;
     bool active = false;

@@ -183,7 +183,7 @@ struct SpaceModule : ::testing::Test
     {
         {
             const juce::ScopedLock lock(live.getLock());
-            live.getPrimaryStates()->setHeld(true);
+            live.getPrimaryStates()->getPresses().pressHeard(ZylPresses::Source::mouseButton, {});
         }
         zyltest::pressAndTrigger(live, cell);
     }
@@ -192,9 +192,9 @@ struct SpaceModule : ::testing::Test
     {
         const juce::ScopedLock lock(live.getLock());
         auto* states = live.getPrimaryStates();
-        states->setHeld(false);
-        if (!states->isLatch())
-            states->releaseAll();
+        states->getPresses().releaseHeard(ZylPresses::Source::mouseButton, 0);
+        if (!states->isLatch() && !states->isHeld())
+            states->releaseAllWhenPlayed();
     }
 
     ZylCell* gridCell(int note) { return zyltest::visibleCellOf(grid().getSpace(), note); }
@@ -370,6 +370,57 @@ TEST_F(SpaceModule, ClickPlaysTheMajorTriadAndReleaseStopsIt)
     EXPECT_TRUE(notesOf(off, true).empty());
     EXPECT_TRUE(sounding.empty());
     EXPECT_EQ(space->getLastChordName(), L"M"); // the last chord outlives its sound
+}
+
+// A click whose press and release both fall between two blocks (a touchpad's tap, a quick
+// click) plays its chord for one block and stops it in the next: the note-offs never share an
+// instant with their note-ons. On the grid and on the piano, and for several taps in a row.
+TEST_F(SpaceModule, AClickBetweenTwoBlocksSoundsForOneBlock)
+{
+    for (auto* live : { &grid(), &piano() })
+    {
+        SCOPED_TRACE(live == &grid() ? "grid" : "piano");
+        space->receiveMessage(nullptr, kSpaceViewActivated + (live == &piano() ? kPianoViewIndex : kGridViewIndex), 0);
+        block();
+        auto* root = zyltest::visibleCellOf(live->getSpace(), 60);
+        ASSERT_NE(root, nullptr);
+        for (int tap = 0; tap < 3; ++tap)
+        {
+            press(*live, root);
+            release(*live);
+            const auto on = block();
+            EXPECT_EQ(notesOf(on, true), (std::vector<int> { 60, 64, 67 })) << "tap " << tap;
+            EXPECT_TRUE(notesOf(on, false).empty()) << "tap " << tap;
+            const auto off = block();
+            EXPECT_EQ(notesOf(off, false), (std::vector<int> { 60, 64, 67 })) << "tap " << tap;
+            EXPECT_TRUE(notesOf(off, true).empty()) << "tap " << tap;
+            EXPECT_TRUE(sounding.empty());
+            EXPECT_TRUE(block().empty());
+        }
+        const juce::ScopedLock lock(live->getLock());
+        EXPECT_TRUE(live->getPrimaryStates()->getSounding().getCells().empty());
+    }
+}
+
+// With no audio running nothing would play a quick click or end it: its release takes effect at
+// once, and a release that waited for a block when the audio stopped takes effect then.
+TEST_F(SpaceModule, AQuickClickLeavesNothingSoundingWhenTheAudioStops)
+{
+    auto* root = gridCell(60);
+    press(grid(), root);
+    release(grid());
+    space->releaseResources();
+    {
+        const juce::ScopedLock lock(grid().getLock());
+        EXPECT_FALSE(grid().getPrimaryStates()->isSounding(root));
+    }
+    press(grid(), root);
+    release(grid());
+    {
+        const juce::ScopedLock lock(grid().getLock());
+        EXPECT_FALSE(grid().getPrimaryStates()->isSounding(root));
+    }
+    space->prepareToPlay(kRate, kBlock);
 }
 
 TEST_F(SpaceModule, VoicingChangeRetriggersAHeldChordOnlyWithTrClick)

@@ -354,7 +354,9 @@ TEST_F(SmallGrid, SpaceBarPlaysAtThePointerWhileActiveAndIsConsumed)
     // effect when no press followed it within the repeat window.
     EXPECT_TRUE(view.keyStateChanged(false, &view));
     EXPECT_TRUE(view.isSpaceBarReleasePending());
-    view.timerCallback();
+    view.advance(ZylPresses::kKeyRepeatWindowMs - 1);
+    EXPECT_TRUE(view.isSpaceBarPressed());
+    view.advance(1);
     EXPECT_FALSE(view.isSpaceBarPressed());
     EXPECT_FALSE(states().isSounding(next));
     EXPECT_FALSE(view.keyStateChanged(false, &view)); // nothing of ours to release
@@ -388,11 +390,10 @@ TEST_F(SmallGrid, SpaceBarRepeatsKeepTheChordUntilTheRealRelease)
         EXPECT_TRUE(states().isSounding(cell)) << where.toString();
     }
 
-    // The real release: the message loop ends the window and the chord stops.
+    // The real release: the end of the window stops the chord.
     EXPECT_TRUE(view.keyStateChanged(false, &view));
     EXPECT_TRUE(states().isSounding(cell));
-    for (int waited = 0; waited < 2000 && view.isSpaceBarPressed(); waited += 10)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
+    view.advance(ZylPresses::kKeyRepeatWindowMs);
     EXPECT_FALSE(view.isSpaceBarPressed());
     EXPECT_FALSE(states().isSounding(cell));
 

@@ -7,12 +7,16 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
 namespace zyltest
 {
-// A space view that records its repaints and plays the pointer from a set position.
+// A space view that records its repaints and plays the pointer from a set position. What it
+// finds of the keyboard, the mouse and its window, its clock and its checks are the test's: a
+// check asked for is noted (checkDueMs, -1 for none), never run by a timer.
 template <class View>
 class RecordingView : public View
 {
@@ -21,6 +25,24 @@ public:
 
     std::vector<juce::Rectangle<int>> repainted;
     juce::Point<int> pointer;
+    ZylPressFindings findings;
+    std::int64_t clockMs = 0;
+    std::int64_t checkDueMs = -1;
+    // Whether the view looks at its window while a press holds, as one in a window does.
+    bool inWindow = false;
+
+    // Moves the clock on and runs every check that falls due on the way.
+    void advance(std::int64_t ms)
+    {
+        const auto until = clockMs + ms;
+        while (checkDueMs >= 0 && checkDueMs <= until)
+        {
+            clockMs = std::max(clockMs, checkDueMs);
+            checkDueMs = -1;
+            this->checkPresses();
+        }
+        clockMs = until;
+    }
 
     // Whether a repaint since the last clear covered the rectangle.
     bool wasRepainted(juce::Rectangle<int> area) const
@@ -38,6 +60,10 @@ protected:
         View::repaintRegion(area);
     }
     juce::Point<int> getPointerPosition() const override { return pointer; }
+    ZylPressFindings findPresses() const override { return findings; }
+    bool canCheckPresses() const override { return inWindow; }
+    std::int64_t nowMs() const override { return clockMs; }
+    void scheduleCheck(int delayMs) override { checkDueMs = delayMs < 0 ? -1 : clockMs + delayMs; }
 };
 
 // The view rectangle of a cell's bounds, as the view maps them.

@@ -231,6 +231,8 @@ TEST_F(Playing, HoverRuleFollowsTriggerAndOnClick)
         grid().pointerMoved(p.x, p.y);
         grid().pointerDown(p.x, p.y);
         grid().pointerUp(p.x, p.y);
+        // A click the audio did not hear yet sounds for one block before its release.
+        blocks(1);
         auto* states = module().getGridSpace()->getPrimaryStates();
         EXPECT_EQ(states->isSounding(cell), juce::String(c.onClick) == "Tr & Hold");
         grid().pointerExited();
