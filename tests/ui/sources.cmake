@@ -24,4 +24,5 @@ target_sources(lumenfold_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ZylUiSeamTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ZylUiTestSupport.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ZylViewsPlayingTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ZylViewsPressTest.cpp
 )
