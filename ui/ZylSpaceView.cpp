@@ -651,7 +651,10 @@ void ZylSpaceView::pressAt(int x, int y, bool down, float velocity)
             viewToModelPoint(mx, my);
             if (auto* cell = cellAt(mx, my))
             {
+                // A press on a cell that still sounds (a mode change kept it, or its release
+                // never came) is a new click all the same: the audio decides its chord again.
                 const juce::ScopedLock sl(space->getLock());
+                states->release(cell);
                 states->trigger(cell, velocity);
             }
         }

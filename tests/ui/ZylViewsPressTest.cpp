@@ -411,3 +411,365 @@ TEST(ViewPresses, EveryPressEndsWithItsKeyOrButtonHoweverItsReleaseGoes)
                     EXPECT_FALSE(world.view(layer).getSpace()->getPrimaryStates()->isHeld());
                 }
 }
+
+namespace
+{
+// What a musician's keyboard, mouse and desktop do, one act at a time, for the random walks.
+enum class Act
+{
+    MouseDown,
+    MouseUpHeard,
+    MouseUpLost,
+    SpaceDown,
+    SpaceUpHeard,
+    SpaceUpLost,
+    KeyRepeat,
+    FocusLost,
+    FocusBack,
+    Hide,
+    Show,
+    ToggleOnClick,
+    ToggleTrigger,
+    ProgramChange,
+    AudioRestart,
+    PointerToOther,
+    Wait,
+    Block
+};
+
+struct Step
+{
+    Act act;
+    int ms = 0;
+};
+
+std::string nameOf(const Step& step)
+{
+    static const char* const names[] = { "mouse down",      "mouse up (heard)", "mouse up (lost)",
+                                         "space down",      "space up (heard)", "space up (lost)",
+                                         "key repeat",      "focus lost",       "focus back",
+                                         "window hidden",   "window shown",     "On Click toggled",
+                                         "trigger toggled", "program change",   "audio restarted",
+                                         "pointer to the other view", "wait",   "block" };
+    std::string name = names[static_cast<int>(step.act)];
+    if (step.act == Act::Wait)
+        name += " " + std::to_string(step.ms) + " ms";
+    return name;
+}
+
+// Plays the steps on a fresh product tree and checks after every block, against a model of
+// what holds each layer:
+//  - nothing sounds that no key, button or latch holds (a press that ended, a latch turned
+//    off, a layer left may still sound for a short while: the key's repeat window, one check
+//    and two blocks);
+//  - a press that may play (the mouse triggers, the pointer on the pressing view's cell)
+//    sounds in the block after it, however soon its release came;
+//  - such a press sounds on while its key or button holds it, until something that ends its
+//    right to sound happens (the trigger or the program changes, the audio restarts, the pointer
+//    leaves its view, the other view takes the play focus).
+// A change of the trigger or the program resets every module at the end of the next block, which
+// ends whatever that block started: a press in between has no right to sound. A space-bar press
+// that comes less than the repeat window and a check after the key's last release may be taken
+// for a repeat of the press before it (X repeats a key that way): it need not sound anew.
+// Returns the first broken rule, naming the step.
+std::optional<std::string> runWalk(const std::vector<Step>& steps)
+{
+    constexpr std::int64_t kGraceMs = ZylPresses::kKeyRepeatWindowMs + ZylPresses::kHeldCheckMs + 2 * kBlockMs;
+    PressWorld world;
+    bool mouseDown = false, spaceDown = false, focus = true, shown = true;
+    int mouseLayer = 0;
+    bool mouseHolds = false, mouseClaim = false;
+    bool spaceHolds[2] = { false, false }, spaceClaim[2] = { false, false };
+    bool firstBlockDue[2] = { false, false };
+    std::int64_t freedAt[2] = { -1000000, -1000000 };
+    int program = 0;
+    bool resetPending = false;
+    std::int64_t spaceUpAt = -1000000;
+    const auto now = [&] { return world.grid->clockMs; };
+    const auto focusLayer = [&] { return world.module().getFocusSpace() == world.module().getPianoSpace() ? 1 : 0; };
+    const auto freed = [&](int layer) { freedAt[layer] = now(); };
+    const auto voidLayer = [&](int layer) {
+        if (mouseLayer == layer)
+            mouseClaim = false;
+        spaceClaim[layer] = false;
+        firstBlockDue[layer] = false;
+        freed(layer);
+    };
+    const auto voidAll = [&] {
+        voidLayer(0);
+        voidLayer(1);
+    };
+    const auto endSpace = [&] {
+        for (int layer : { 0, 1 })
+            if (spaceHolds[layer])
+            {
+                spaceHolds[layer] = false;
+                spaceClaim[layer] = false;
+                freed(layer);
+            }
+    };
+    const auto endMouse = [&] {
+        if (mouseHolds)
+        {
+            mouseHolds = false;
+            mouseClaim = false;
+            freed(mouseLayer);
+        }
+    };
+    // The press of the space key, or a repeat's press, lands on the view with the play focus.
+    const auto spacePressLands = [&] {
+        for (int layer : { 0, 1 })
+            if (world.view(layer).isActive() && !spaceHolds[layer])
+            {
+                spaceHolds[layer] = true;
+                spaceClaim[layer] = world.mouseTriggers() && world.pointerLayer == layer
+                                    && now() - spaceUpAt > kGraceMs;
+                firstBlockDue[layer] = firstBlockDue[layer] || spaceClaim[layer];
+            }
+    };
+
+    int lastFocus = focusLayer();
+    for (size_t i = 0; i < steps.size(); ++i)
+    {
+        const auto& step = steps[i];
+        const auto where = [&] { return "step " + std::to_string(i) + " (" + nameOf(step) + ")"; };
+        switch (step.act)
+        {
+            case Act::MouseDown:
+                if (mouseDown || !shown)
+                    continue;
+                world.mouseDown();
+                mouseDown = true;
+                mouseHolds = true;
+                mouseLayer = world.pointerLayer;
+                mouseClaim = world.mouseTriggers();
+                firstBlockDue[mouseLayer] = firstBlockDue[mouseLayer] || mouseClaim;
+                break;
+            case Act::MouseUpHeard:
+            case Act::MouseUpLost:
+                if (!mouseDown)
+                    continue;
+                world.mouseUp(step.act == Act::MouseUpHeard);
+                mouseDown = false;
+                endMouse();
+                break;
+            case Act::SpaceDown:
+                if (spaceDown || !focus || !shown)
+                    continue;
+                world.spaceDown();
+                spaceDown = true;
+                spacePressLands();
+                break;
+            case Act::SpaceUpHeard:
+            case Act::SpaceUpLost:
+                if (!spaceDown || (step.act == Act::SpaceUpHeard && !focus))
+                    continue;
+                world.spaceUp(step.act == Act::SpaceUpHeard);
+                spaceDown = false;
+                spaceUpAt = now();
+                endSpace();
+                break;
+            case Act::KeyRepeat:
+                if (!spaceDown || !focus || !shown)
+                    continue;
+                world.keyRepeat();
+                spacePressLands();
+                break;
+            case Act::FocusLost:
+                if (!focus)
+                    continue;
+                world.setFindings([](auto& f) { f.keyboardFocus = false; });
+                focus = false;
+                endSpace();
+                break;
+            case Act::FocusBack:
+                if (focus)
+                    continue;
+                world.setFindings([](auto& f) { f.keyboardFocus = true; });
+                focus = true;
+                break;
+            case Act::Hide:
+                if (!shown)
+                    continue;
+                world.setFindings([](auto& f) { f.windowShowing = false; });
+                shown = false;
+                endSpace();
+                endMouse();
+                break;
+            case Act::Show:
+                if (shown)
+                    continue;
+                world.setFindings([](auto& f) { f.windowShowing = true; });
+                shown = true;
+                break;
+            case Act::ToggleOnClick:
+            {
+                const bool wasHolding = world.onClickHolds();
+                world.selectOnClick(!wasHolding);
+                if (wasHolding)
+                {
+                    freed(0);
+                    freed(1);
+                }
+                break;
+            }
+            case Act::ToggleTrigger:
+                zyltest::selectByName(world.module().getTriggerParameter(),
+                                      world.mouseTriggers() ? L"Midi Clk" : L"Mouse Cl");
+                voidAll();
+                resetPending = true;
+                break;
+            case Act::ProgramChange:
+                program = 1 - program;
+                world.filter.setCurrentProgram(program);
+                zyltest::drainMessageQueue();
+                voidAll();
+                resetPending = true;
+                break;
+            case Act::AudioRestart:
+                world.filter.releaseResources();
+                world.filter.prepareToPlay(44100.0, kBlock);
+                zyltest::drainMessageQueue();
+                voidAll();
+                break;
+            case Act::PointerToOther:
+                if (mouseDown)
+                    continue;
+                // Leaving a view lets go of what it played, unless the latch keeps it.
+                voidLayer(world.pointerLayer);
+                world.pointerTo(1 - world.pointerLayer);
+                break;
+            case Act::Wait:
+                world.wait(step.ms);
+                break;
+            case Act::Block:
+            {
+                const auto notes = world.block();
+                if (resetPending)
+                {
+                    voidAll();
+                    resetPending = false;
+                }
+                const int layer = focusLayer();
+                const bool held = (mouseHolds && mouseLayer == layer) || spaceHolds[layer];
+                const bool recent = now() - freedAt[0] <= kGraceMs || now() - freedAt[1] <= kGraceMs;
+                if (!notes.empty() && !held && !world.onClickHolds() && !recent)
+                    return where() + ": a chord sounds that nothing holds";
+                if (firstBlockDue[layer] && notes.empty())
+                    return where() + ": a press played nothing";
+                firstBlockDue[layer] = false;
+                const bool claimed = (mouseHolds && mouseClaim && mouseLayer == layer)
+                                     || (spaceHolds[layer] && spaceClaim[layer]);
+                if (claimed && notes.empty())
+                    return where() + ": a chord stopped while its key or button holds it";
+                break;
+            }
+        }
+        zyltest::drainMessageQueue();
+        // The play focus moved: the layer that had it stops sounding.
+        const int focused = focusLayer();
+        if (focused != lastFocus)
+        {
+            voidLayer(lastFocus);
+            lastFocus = focused;
+        }
+    }
+    return std::nullopt;
+}
+
+std::vector<Step> randomWalk(std::uint32_t seed, int length)
+{
+    std::mt19937 random(seed);
+    // Acts by weight: presses and releases most often, mode and device changes rarely.
+    const std::pair<Act, int> weights[] = {
+        { Act::MouseDown, 10 },   { Act::MouseUpHeard, 8 }, { Act::MouseUpLost, 2 },
+        { Act::SpaceDown, 10 },   { Act::SpaceUpHeard, 8 }, { Act::SpaceUpLost, 2 },
+        { Act::KeyRepeat, 6 },    { Act::FocusLost, 2 },    { Act::FocusBack, 3 },
+        { Act::Hide, 1 },         { Act::Show, 2 },         { Act::ToggleOnClick, 2 },
+        { Act::ToggleTrigger, 1 }, { Act::ProgramChange, 1 }, { Act::AudioRestart, 1 },
+        { Act::PointerToOther, 3 }, { Act::Wait, 4 },       { Act::Block, 30 },
+    };
+    int total = 0;
+    for (const auto& w : weights)
+        total += w.second;
+    std::vector<Step> steps;
+    for (int i = 0; i < length; ++i)
+    {
+        int pick = std::uniform_int_distribution<int>(0, total - 1)(random);
+        for (const auto& w : weights)
+        {
+            if (pick < w.second)
+            {
+                Step step { w.first };
+                if (step.act == Act::Wait)
+                    step.ms = std::uniform_int_distribution<int>(1, 80)(random);
+                steps.push_back(step);
+                break;
+            }
+            pick -= w.second;
+        }
+    }
+    // A few blocks at the end, for the checks of what came last.
+    for (int i = 0; i < 12; ++i)
+        steps.push_back({ Act::Block });
+    return steps;
+}
+
+// The shortest sequence found that still fails: chunks, then single steps, are dropped while
+// the walk keeps failing.
+std::vector<Step> shrink(std::vector<Step> steps)
+{
+    int replays = 0;
+    for (size_t chunk = steps.size() / 2; chunk >= 1 && replays < 3000; chunk /= 2)
+    {
+        bool dropped = true;
+        while (dropped && replays < 3000)
+        {
+            dropped = false;
+            for (size_t from = 0; from < steps.size() && replays < 3000;)
+            {
+                std::vector<Step> fewer(steps.begin(), steps.begin() + static_cast<std::ptrdiff_t>(from));
+                const auto to = std::min(steps.size(), from + chunk);
+                fewer.insert(fewer.end(), steps.begin() + static_cast<std::ptrdiff_t>(to), steps.end());
+                ++replays;
+                if (runWalk(fewer))
+                {
+                    steps = std::move(fewer);
+                    dropped = true;
+                }
+                else
+                    from += chunk;
+            }
+        }
+        if (chunk == 1)
+            break;
+    }
+    return steps;
+}
+} // namespace
+
+// Long seeded random walks of presses and releases of both sources (some inside one block), the
+// keyboard focus lost and back, the window hidden and shown, key repeats, On Click and the
+// trigger changed, program changes and audio restarts, through both views. Each hand-found
+// sequence so far broke one of these rules; a failure prints its seed and the shortest
+// sequence that still breaks it.
+TEST(ViewPresses, RandomWalksLeaveNoChordWithoutAHolderAndCutNoneThatIsHeld)
+{
+    constexpr int kWalks = 24;
+    constexpr int kLength = 400;
+    for (std::uint32_t seed = 1; seed <= kWalks; ++seed)
+    {
+        const auto steps = randomWalk(seed, kLength);
+        const auto failure = runWalk(steps);
+        if (!failure)
+            continue;
+        const auto shortest = shrink(steps);
+        std::ostringstream out;
+        out << "seed " << seed << ": " << *failure << "\nshortest sequence that fails ("
+            << shortest.size() << " steps): " << runWalk(shortest).value_or("") << "\n";
+        for (size_t i = 0; i < shortest.size(); ++i)
+            out << "  " << i << ": " << nameOf(shortest[i]) << "\n";
+        ADD_FAILURE() << out.str();
+        return;
+    }
+}
