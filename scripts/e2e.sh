@@ -69,7 +69,19 @@
 # 20. Boxes closed with the pointer off the window (the "Rename preset" prompt by Return and by
 #    Escape, the "Restore Defaults" warning by Escape and by "No") leave no picture behind: the
 #    place each covered, as shown, equals a forced full repaint.
-# 21. Idle: the program's CPU time over 60 s of audio with nothing played, measured over the same
+# 21. A press whose release the program does not hear (without a window manager another X window
+#    takes the keyboard focus, as Alt+Tab would): the space bar held over a grid cell and let go
+#    in the other window, and a mouse button held and let go while the window is unmapped (as a
+#    minimised window is): each chord stops, nothing stays lit, and the next space-bar press
+#    sounds at once.
+# 22. Under "Trigger & hold cell": a chord latched by a space bar let go in another window stops
+#    when On Click goes back to "Trigger cell"; the mouse button down, the space bar down, the
+#    button up and a wheel notch to "Trigger cell": the chord sounds until the space bar's release.
+# 23. Quick clicks (press and release back to back, as a touchpad's tap): eight on a grid cell
+#    and eight on a piano key, each sounds.
+# 24. "Midi triggers hovered cell" with the demo track playing: the pointer jumps off the window
+#    and straight back onto the cell it left, and rests: the track plays on the cell at once.
+# 25. Idle: the program's CPU time over 60 s of audio with nothing played, measured over the same
 #    60 s as that of a plain JUCE window with a silent JACK client beside it
 #    (app/tools/ZylIdleReference.cpp), both printed per thread, with the program's excess over the
 #    reference against its target of 0.6 % of a core; it fails only far above (2 %). After the
@@ -1307,7 +1319,42 @@ for target in grid piano; do
 done
 exit_program
 
-# 21. Idle: with the audio running and nothing played (the factory program waits armed, its start
+step "24. \"Midi triggers hovered cell\": a pointer that comes back plays at once"
+# With the trigger "Midi triggers hovered cell" and the factory demo track playing, the pointer
+# sweeps onto a grid cell (its chords sound), jumps off the window and straight back onto the
+# same point, and rests there: the chords sound on at once, with no move needed.
+write_settings
+start_program
+wait_for_jack_client
+click_at $((X + increase_x)) $((Y + trigger_y))
+sleep 0.3
+click_at $((X + increase_x)) $((Y + trigger_y))
+sleep 0.3
+hover_start_x=446 hover_start_y=41
+click_at $((X + hover_start_x)) $((Y + hover_start_y))
+sleep 0.3
+click_at $((X + hover_start_x)) $((Y + hover_start_y))
+for dx in 40 30 20 10 0; do
+  xdotool mousemove $((X + grid_x + dx)) $((Y + grid_y))
+  sleep 0.1
+done
+sleep 2
+start=$(now)
+sleep 1.5
+check "the hovered cell plays the track (s)" sound "$levels" "$start" 1.5 0.01
+for round in 1 2; do
+  xdotool mousemove 5 5
+  sleep 0.05
+  xdotool mousemove $((X + grid_x)) $((Y + grid_y))
+  back=$(now)
+  sleep 3.5
+  # From 1.5 s on: the chords that sounded before the pointer left have rung out by then.
+  check "round $round: the track plays on the cell the pointer came back to (s)" sound "$levels" \
+    "$(later "$back" 1.5)" 2 0.01
+done
+exit_program
+
+# 25. Idle: with the audio running and nothing played (the factory program waits armed, its start
 # button blinking), the program should barely wake. Beside it runs the idle reference: a plain
 # JUCE window of the same size with a JACK client that writes silence. Both are measured over the
 # same 60 s, so that the machine's load weighs on both alike; the CPU time of each (user and
@@ -1316,7 +1363,7 @@ exit_program
 # timer thread; the audio callback): the target is at most 0.6 % of a core above the reference,
 # and the run fails far above it (2 %). Then the pointer, after resting the whole minute, comes
 # to rest on the tempo display, and its tooltip shows.
-step "21. idle CPU with the audio running, beside the idle reference"
+step "25. idle CPU with the audio running, beside the idle reference"
 # The target is 0.6 % of a core above the reference; a shared machine's noise can pass it, so the
 # run fails only far above it.
 idle_target=0.6

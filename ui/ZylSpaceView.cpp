@@ -746,6 +746,15 @@ void ZylSpaceView::pointerEntered()
     }
 }
 
+void ZylSpaceView::pointerEntered(int x, int y)
+{
+    pointerEntered();
+    // The pointer arrives over a cell as a move onto it would: a pointer that comes back to the
+    // point it left from (or rests where a closed box uncovered it) hovers its cell at once.
+    if (active)
+        moveTo(x, y, spaceBarPressed);
+}
+
 void ZylSpaceView::pointerExited()
 {
     if (!active)
@@ -768,6 +777,9 @@ void ZylSpaceView::pointerExited()
             states->reset();
     }
     hoveredCell = nullptr;
+    // The next arrival is a move, even onto the point the pointer left from.
+    lastX = -1;
+    lastY = -1;
     // The pointer no longer plays with the space bar here; a space bar still down keeps holding
     // the layer until its press ends.
     spaceBarPressed = false;
@@ -805,7 +817,7 @@ void ZylSpaceView::pointerDragged(int x, int y)
         moveTo(x, y, true);
 }
 
-void ZylSpaceView::mouseEnter(const juce::MouseEvent&) { pointerEntered(); }
+void ZylSpaceView::mouseEnter(const juce::MouseEvent& e) { pointerEntered(e.x, e.y); }
 void ZylSpaceView::mouseExit(const juce::MouseEvent&) { pointerExited(); }
 void ZylSpaceView::mouseDown(const juce::MouseEvent& e) { pointerDown(e.x, e.y); }
 void ZylSpaceView::mouseUp(const juce::MouseEvent& e) { pointerUp(e.x, e.y); }

@@ -142,6 +142,9 @@ public:
 
     // The mouse actions, given the position relative to the view.
     void pointerEntered();
+    // The pointer arrives at (x, y): as pointerEntered, then, when the view is active, a move
+    // there.
+    void pointerEntered(int x, int y);
     void pointerExited();
     void pointerDown(int x, int y);
     void pointerUp(int x, int y);

@@ -326,6 +326,35 @@ TEST_F(SmallGrid, LeavingResetsTheStatesAndRepaintsTheCellsItReset)
     EXPECT_NE(view.getLastX(), 1);
 }
 
+// The pointer leaves the view and comes straight back onto the point it left from, and rests
+// there (or a box closes over a resting pointer): its arrival hovers the cell under it, as a move
+// onto it would, so that a trigger that follows the hovered cell plays it again.
+TEST_F(SmallGrid, APointerThatComesBackHoversTheCellItRestsOn)
+{
+    view.setSize(84, 57);
+    auto* cell = cellOf(66);
+    const auto p = zyltest::viewCentreOf(view, *cell);
+    const auto event = [&](juce::Point<int> at) {
+        return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), at.toFloat(),
+                                juce::ModifierKeys(), 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &view, &view,
+                                juce::Time::getCurrentTime(), at.toFloat(), juce::Time::getCurrentTime(),
+                                0, false);
+    };
+    view.mouseEnter(event(p));
+    ASSERT_TRUE(view.isActive());
+    view.mouseMove(event(p));
+    ASSERT_TRUE(states().isSelected(cell));
+    for (int round = 0; round < 2; ++round)
+    {
+        view.mouseExit(event(p));
+        ASSERT_FALSE(states().isSelected(cell));
+        view.mouseEnter(event(p));
+        EXPECT_TRUE(states().isSelected(cell)) << "round " << round;
+        EXPECT_TRUE(states().isPressed(cell)) << "round " << round;
+        EXPECT_EQ(view.getHoveredCell(), cell) << "round " << round;
+    }
+}
+
 TEST_F(SmallGrid, SpaceBarPlaysAtThePointerWhileActiveAndIsConsumed)
 {
     view.setSize(84, 57);
