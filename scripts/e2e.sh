@@ -74,9 +74,10 @@
 #    in the other window, and a mouse button held and let go while the window is unmapped (as a
 #    minimised window is): each chord stops, nothing stays lit, and the next space-bar press
 #    sounds at once.
-# 22. Under "Trigger & hold cell": a chord latched by a space bar let go in another window stops
-#    when On Click goes back to "Trigger cell"; the mouse button down, the space bar down, the
-#    button up and a wheel notch to "Trigger cell": the chord sounds until the space bar's release.
+# 22. Under "Trigger & hold cell": a chord latched by a space bar let go elsewhere (in another
+#    window, the open list of a combo box, a box of the program) stops when On Click goes back to
+#    "Trigger cell"; the mouse button down, the space bar down, the button up and a wheel notch to
+#    "Trigger cell": the chord sounds until the space bar's release.
 # 23. Quick clicks (press and release back to back, as a touchpad's tap): eight on a grid cell
 #    and eight on a piano key, each sounds.
 # 24. "Midi triggers hovered cell" with the demo track playing: the pointer jumps off the window
@@ -1237,39 +1238,67 @@ stop_process "$other_pid"
 exit_program
 
 step "22. the latch ends with \"Trigger cell\" when nothing holds it, and not before"
-# Under "Trigger & hold cell": the chord latched by a space bar let go in another window stops
-# when On Click goes back to "Trigger cell". Then, with the wheel assigned to On Click: the mouse
-# button down on a grid cell, the space bar down, the mouse button up, and a wheel notch up
-# ("Trigger cell"): the chord sounds on while the space bar is down and stops at its release.
+# Under "Trigger & hold cell" a chord is latched by the space bar held over a grid cell, whose
+# release then goes elsewhere: to another window that took the keyboard focus, to the open list
+# of the On Click combo, or to the "Restore Defaults" warning box (closed by Escape). Each time
+# the chord sounds on, latched, and stops when On Click goes back to "Trigger cell". Then, with
+# the wheel assigned to On Click: the mouse button down on a grid cell, the space bar down, the
+# mouse button up, and a wheel notch up ("Trigger cell"): the chord sounds on while the space bar
+# is down and stops at its release.
 write_settings
 start_program
 wait_for_jack_client
-xset r on
-xset r rate 250 30
+# No key repeats while the space bar is let go into a list or a box: they would reach it.
+xset r off
 open_other_window
 focus_program
-# "Trigger & hold cell": the space bar's chord latched, the key let go in the other window, then
-# back to "Trigger cell".
-click_at $((X + increase_x)) $((Y + on_click_y))
-sleep 0.5
-xdotool mousemove $((X + grid_x)) $((Y + grid_y))
-sleep 0.5
-start=$(now)
-xdotool keydown space
-sleep 1
-timeout 5 xdotool windowfocus --sync "$other_window" || true
-sleep 0.3
-xdotool keyup space
-sleep 0.5
-focus_program
-click_at $((X + decrease_x)) $((Y + on_click_y))
-changed=$(now)
-sleep 3
-check "latched: sound until On Click changes" held "$levels" "$(later "$start" 0.4)" \
-  "$(later "$changed" -0.4)" 0.01
-check "latched, let go in another window: silence after \"Trigger cell\" (s)" silence "$levels" \
-  "$changed" 2.9 0.0005
+on_click_text_x=880
+for way in window list box; do
+  click_at $((X + increase_x)) $((Y + on_click_y))
+  sleep 0.5
+  xdotool mousemove $((X + grid_x)) $((Y + grid_y))
+  sleep 0.5
+  start=$(now)
+  xdotool keydown space
+  sleep 1
+  case $way in
+    window)
+      timeout 5 xdotool windowfocus --sync "$other_window" || true
+      sleep 0.3
+      xdotool keyup space
+      sleep 0.5
+      focus_program
+      ;;
+    list)
+      click_at $((X + on_click_text_x)) $((Y + on_click_y))
+      sleep 0.5
+      xdotool keyup space
+      sleep 0.5
+      xdotool key Escape
+      sleep 0.5
+      ;;
+    box)
+      menu 1 3
+      main_geometry="X=$X Y=$Y WIDTH=$W HEIGHT=$H"
+      find_dialog '^Warning$'
+      xdotool keyup space
+      sleep 0.5
+      xdotool key Escape
+      sleep 0.8
+      xdotool search --onlyvisible --name '^Warning$' > /dev/null 2>&1 && die "$way: the warning did not close"
+      ;;
+  esac
+  click_at $((X + decrease_x)) $((Y + on_click_y))
+  changed=$(now)
+  sleep 3
+  check "$way: the latched chord sounds until On Click changes" held "$levels" "$(later "$start" 0.4)" \
+    "$(later "$changed" -0.4)" 0.01
+  check "$way: the space bar let go there, silence after \"Trigger cell\" (s)" silence "$levels" \
+    "$changed" 2.9 0.0005
+done
 stop_process "$other_pid"
+xset r on
+xset r rate 250 30
 on_click_wheel_x=806
 click_at $((X + increase_x)) $((Y + on_click_y))
 sleep 0.3

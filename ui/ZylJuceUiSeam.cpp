@@ -41,8 +41,14 @@ bool ZylJuceUiSeam::showOkCancelBox(juce::MessageBoxIconType icon, const juce::S
                                     const juce::String& cancelText, juce::Component* associated)
 {
     const ModalScope scope;
-    return juce::AlertWindow::showOkCancelBox(icon, title, message, okText, cancelText, associated,
-                                              nullptr);
+    // Made here rather than by JUCE's showOkCancelBox, which also gives each button the first
+    // letter of its text as a shortcut: the texts begin with blanks, so the space bar, which
+    // plays the grid, would answer "Yes" (its release alone, when it was down as the box
+    // opened). Return confirms and Escape cancels, as before.
+    juce::AlertWindow window(title, message, icon, associated);
+    window.addButton(okText, 1, juce::KeyPress(juce::KeyPress::returnKey));
+    window.addButton(cancelText, 0, juce::KeyPress(juce::KeyPress::escapeKey));
+    return window.runModalLoop() != 0;
 }
 
 bool ZylJuceUiSeam::promptText(const TextPrompt& prompt, juce::String& text)

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 TEST(ZylUiSeam, ScopedSeamIsCurrentUntilItEndsAndModalDialogsGoThroughIt)
 {
     auto* juceSeam = &ZylUiSeam::get();
@@ -110,5 +113,34 @@ TEST(ZylJuceUiSeam, ModalDialogKeepsTheContentSizeItWasGiven)
         EXPECT_EQ(shownContent, juce::Rectangle<int>(size.x, size.y)) << size.toString();
         EXPECT_EQ(shownWindow.getWidth(), size.x) << size.toString();
         EXPECT_EQ(shownWindow.getHeight(), size.y) << size.toString();
+    }
+}
+
+// The warning's buttons ("   Yes   ", "   No   ") answer Return and Escape, and no key of their
+// texts: the space bar, which plays the grid, must never answer it (JUCE's own box would make
+// the blank their texts begin with a shortcut of "Yes").
+TEST(ZylJuceUiSeam, AnOkCancelBoxAnswersReturnAndEscapeButNotTheSpaceBar)
+{
+    for (const bool confirm : { true, false })
+    {
+        std::vector<std::pair<juce::String, bool>> spaceShortcuts;
+        juce::MessageManager::callAsync([&] {
+            auto* window = dynamic_cast<juce::AlertWindow*>(juce::Component::getCurrentlyModalComponent());
+            if (window == nullptr)
+                return;
+            for (int i = 0; i < window->getNumChildComponents(); ++i)
+                if (auto* button = dynamic_cast<juce::Button*>(window->getChildComponent(i)))
+                    spaceShortcuts.emplace_back(button->getButtonText(),
+                                                button->isRegisteredForShortcut(juce::KeyPress(juce::KeyPress::spaceKey)));
+            static_cast<juce::Component*>(window)->keyPressed(
+                juce::KeyPress(confirm ? juce::KeyPress::returnKey : juce::KeyPress::escapeKey));
+        });
+        ZylJuceUiSeam seam;
+        EXPECT_EQ(seam.showOkCancelBox(juce::MessageBoxIconType::WarningIcon, "Warning", "Sure? ",
+                                       "   Yes   ", "   No   ", nullptr),
+                  confirm);
+        ASSERT_EQ(spaceShortcuts.size(), 2u);
+        for (const auto& [text, space] : spaceShortcuts)
+            EXPECT_FALSE(space) << text;
     }
 }
