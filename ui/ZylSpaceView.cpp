@@ -760,16 +760,8 @@ void ZylSpaceView::pointerExited()
     if (!active)
         return;
     // A space-bar release that waits for its repeat window is taken now.
-    if (auto* states = getTrigger())
-    {
-        bool releasing = false;
-        {
-            const juce::ScopedLock sl(space->getLock());
-            releasing = states->getPresses().get(ZylPresses::Source::spaceBar).getState() == ZylPress::State::releasing;
-        }
-        if (releasing)
-            spaceBarUp();
-    }
+    if (spaceBarState() == ZylPress::State::releasing)
+        spaceBarUp();
     if (space != nullptr)
     {
         const juce::ScopedLock sl(space->getLock());
@@ -798,10 +790,9 @@ void ZylSpaceView::pointerDown(int x, int y)
 
 void ZylSpaceView::pointerUp(int x, int y)
 {
-    // The button's press ends whether or not the view still has the play focus; its cells go
-    // only while it has.
-    const bool ended = releaseHeard(ZylPresses::Source::mouseButton);
-    if (active && ended)
+    // The release lets go of what the button held, also when another view took the play focus
+    // meanwhile: nothing else would.
+    if (releaseHeard(ZylPresses::Source::mouseButton))
         pressAt(x, y, false, 0.0f);
 }
 
@@ -884,15 +875,7 @@ bool ZylSpaceView::keyStateChanged(bool, juce::Component*)
 {
     if (juce::KeyPress::isKeyCurrentlyDown(kSpaceKey))
         return false;
-    auto* states = getTrigger();
-    if (states == nullptr)
-        return false;
-    bool spaceDown = false;
-    {
-        const juce::ScopedLock sl(space->getLock());
-        spaceDown = states->getPresses().get(ZylPresses::Source::spaceBar).getState() == ZylPress::State::down;
-    }
-    if (!spaceDown)
+    if (spaceBarState() != ZylPress::State::down)
         return false;
     releaseHeard(ZylPresses::Source::spaceBar);
     // The release of a press the pointer plays here is ours; one held while the pointer left
@@ -903,11 +886,16 @@ bool ZylSpaceView::keyStateChanged(bool, juce::Component*)
 
 bool ZylSpaceView::isSpaceBarReleasePending() const
 {
+    return spaceBarState() == ZylPress::State::releasing;
+}
+
+ZylPress::State ZylSpaceView::spaceBarState() const
+{
     auto* states = getTrigger();
     if (states == nullptr)
-        return false;
+        return ZylPress::State::up;
     const juce::ScopedLock sl(space->getLock());
-    return states->getPresses().get(ZylPresses::Source::spaceBar).getState() == ZylPress::State::releasing;
+    return states->getPresses().get(ZylPresses::Source::spaceBar).getState();
 }
 
 void ZylSpaceView::timerCallback()
@@ -967,13 +955,7 @@ void ZylSpaceView::checkPresses()
 
 void ZylSpaceView::pressEnded()
 {
-    bool spaceHolds = false;
-    if (auto* states = getTrigger())
-    {
-        const juce::ScopedLock sl(space->getLock());
-        spaceHolds = states->getPresses().get(ZylPresses::Source::spaceBar).isHolding();
-    }
-    if (!spaceHolds)
+    if (spaceBarState() == ZylPress::State::up)
         spaceBarPressed = false;
     // Where the press ends does not matter: a release lets go of the layer's cells, wherever
     // the pointer is and whichever view has the play focus, so that none is left sounding.

@@ -232,6 +232,8 @@ private:
     // them.
     void pressEnded();
     void scheduleNextCheck();
+    // The state of the space bar's press on the layer, read under the live space's lock.
+    ZylPress::State spaceBarState() const;
 
     std::unordered_map<const ZylCell*, LabelLayout> labelLayouts;
     juce::AffineTransform labelLayoutTransform;
