@@ -6,17 +6,18 @@
 
 namespace
 {
-// A box or dialog the seam shows is bracketed by this (see repaintProgramWindows): the dismissed menu that opened it is painted over before its modal loop starts, and the
-// box itself once it has closed and left the screen (the box is made after the scope, so it is
-// gone by the time the scope ends).
+// A box or dialog the seam shows is bracketed by this (see repaintProgramWindowsNow): the
+// dismissed menu that opened it is painted over before its modal loop starts, and the box itself
+// once it has closed and left the screen (the box is made after the scope, so it is gone by the
+// time the scope ends).
 struct ModalScope
 {
     ModalScope()
     {
         juce::PopupMenu::dismissAllActiveMenus();
-        repaintProgramWindows(std::nullopt, true);
+        repaintProgramWindowsNow();
     }
-    ~ModalScope() { repaintProgramWindows(std::nullopt, true); }
+    ~ModalScope() { repaintProgramWindowsNow(); }
 
     ModalScope(const ModalScope&) = delete;
     ModalScope& operator=(const ModalScope&) = delete;
