@@ -53,6 +53,16 @@ bool ZylJuceUiSeam::promptText(const TextPrompt& prompt, juce::String& text)
     window.addTextEditor(prompt.editorName, text, juce::String());
     window.addButton(prompt.okText, 1, juce::KeyPress(juce::KeyPress::returnKey));
     window.addButton(prompt.cancelText, 0, juce::KeyPress(juce::KeyPress::escapeKey));
+    // What the user types at once goes into the field, replacing the old text, which the field
+    // selects as it takes the focus. The box itself would hand its focus to the first of its
+    // buttons, which come first in its focus order; put first as well, the field (above them)
+    // comes first, also when a window manager gives the box the focus later.
+    auto* editor = window.getTextEditor(prompt.editorName);
+    if (editor != nullptr)
+        editor->setExplicitFocusOrder(1);
+    window.enterModalState(true);
+    if (editor != nullptr)
+        editor->grabKeyboardFocus();
     if (window.runModalLoop() == 0)
         return false;
     text = window.getTextEditorContents(prompt.editorName);

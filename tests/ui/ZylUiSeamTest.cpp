@@ -112,3 +112,35 @@ TEST(ZylJuceUiSeam, ModalDialogKeepsTheContentSizeItWasGiven)
         EXPECT_EQ(shownWindow.getHeight(), size.y) << size.toString();
     }
 }
+
+// A name typed as soon as the prompt opens, each key handed on by the prompt's window as the
+// display delivers it: the text field has the keyboard focus with its text selected, so the
+// typed name replaces the old one, and Return takes it.
+TEST(ZylJuceUiSeam, APromptTakesANameTypedAtOnce)
+{
+    juce::MessageManager::callAsync([] {
+        // The keys come after what the prompt posted as it opened (its field's text arrives by
+        // message).
+        juce::MessageManager::callAsync([] {
+            auto* window = juce::Component::getCurrentlyModalComponent();
+            if (window == nullptr)
+                return;
+            if (auto* peer = window->getPeer())
+            {
+                for (const auto c : juce::String("Warm pad"))
+                    peer->handleKeyPress(juce::KeyPress(static_cast<int>(c), {}, c));
+                peer->handleKeyPress(juce::KeyPress(juce::KeyPress::returnKey));
+            }
+            // A prompt that the keys did not close is cancelled: a fault fails rather than hangs.
+            juce::MessageManager::callAsync([] {
+                if (auto* stillOpen = juce::Component::getCurrentlyModalComponent())
+                    stillOpen->exitModalState(0);
+            });
+        });
+    });
+    ZylJuceUiSeam seam;
+    const ZylUiSeam::TextPrompt prompt{ "Rename preset", "New preset name:", "programName" };
+    juce::String name = "Init";
+    EXPECT_TRUE(seam.promptText(prompt, name));
+    EXPECT_EQ(name, juce::String("Warm pad"));
+}
