@@ -22,6 +22,18 @@ struct ModalScope
     ModalScope(const ModalScope&) = delete;
     ModalScope& operator=(const ModalScope&) = delete;
 };
+
+// The framework's own chooser box, which takes a close request (the title bar's close button,
+// Alt+F4) as Cancel, like every other box of the program; the plain box ignores one and stays
+// open and modal.
+class ClosableChooserBox : public juce::FileChooserDialogBox
+{
+public:
+    using juce::FileChooserDialogBox::FileChooserDialogBox;
+
+    // As Cancel does: a hidden box ends its modal loop with nothing chosen.
+    void userTriedToCloseWindow() override { setVisible(false); }
+};
 } // namespace
 
 bool ZylJuceUiSeam::openUrl(const juce::String& address)
@@ -72,12 +84,33 @@ bool ZylJuceUiSeam::promptText(const TextPrompt& prompt, juce::String& text)
 bool ZylJuceUiSeam::chooseFile(const FileRequest& request, juce::File& chosen)
 {
     const ModalScope scope;
-    juce::FileChooser chooser(request.title, request.initialFile, request.patterns, true);
-    const bool picked = request.save ? chooser.browseForFileToSave(request.warnAboutOverwriting)
-                                     : chooser.browseForFileToOpen();
-    if (!picked)
+    // The platform's own chooser (zenity or kdialog on Linux, the system's elsewhere) takes its
+    // window's close itself.
+    if (juce::FileChooser::isPlatformDialogAvailable())
+    {
+        juce::FileChooser chooser(request.title, request.initialFile, request.patterns, true);
+        const bool picked = request.save ? chooser.browseForFileToSave(request.warnAboutOverwriting)
+                                         : chooser.browseForFileToOpen();
+        if (!picked)
+            return false;
+        chosen = chooser.getResult();
+        return true;
+    }
+
+    // Otherwise the framework's own box, with the flags and filter juce::FileChooser gives it.
+    const bool warn = request.save && request.warnAboutOverwriting;
+    const int flags = juce::FileBrowserComponent::canSelectFiles
+                      | (request.save ? juce::FileBrowserComponent::saveMode
+                                      : juce::FileBrowserComponent::openMode)
+                      | (warn ? juce::FileBrowserComponent::warnAboutOverwriting : 0);
+    const juce::WildcardFileFilter filter(
+        request.patterns.containsNonWhitespaceChars() ? request.patterns : juce::String("*"), {}, {});
+    juce::FileBrowserComponent browser(flags, request.initialFile, &filter, nullptr);
+    ClosableChooserBox box(request.title, {}, browser, warn,
+                           browser.findColour(juce::AlertWindow::backgroundColourId));
+    if (!box.show() || browser.getNumSelectedFiles() == 0)
         return false;
-    chosen = chooser.getResult();
+    chosen = browser.getSelectedFile(0);
     return true;
 }
 

@@ -144,3 +144,39 @@ TEST(ZylJuceUiSeam, APromptTakesANameTypedAtOnce)
     EXPECT_TRUE(seam.promptText(prompt, name));
     EXPECT_EQ(name, juce::String("Warm pad"));
 }
+
+// A close request (the title bar's close button, Alt+F4), as the display hands it to a file
+// chooser's window, cancels the chooser as it does every other box of the program.
+TEST(ZylJuceUiSeam, ACloseRequestCancelsAFileChooser)
+{
+    if (juce::FileChooser::isPlatformDialogAvailable())
+        GTEST_SKIP() << "the platform's own chooser takes its window's close itself";
+    const auto folder = juce::File::getSpecialLocation(juce::File::tempDirectory);
+    for (const bool save : { false, true })
+    {
+        SCOPED_TRACE(save ? "save" : "open");
+        bool stayedOpen = false;
+        juce::MessageManager::callAsync([&stayedOpen] {
+            auto* box = juce::Component::getCurrentlyModalComponent();
+            if (box == nullptr)
+                return;
+            if (auto* peer = box->getPeer())
+                peer->handleUserClosingWindow();
+            // A chooser the request did not close is cancelled: a fault fails rather than hangs.
+            juce::MessageManager::callAsync([&stayedOpen] {
+                if (auto* stillOpen = juce::Component::getCurrentlyModalComponent())
+                {
+                    stayedOpen = true;
+                    stillOpen->exitModalState(0);
+                }
+            });
+        });
+        ZylJuceUiSeam seam;
+        ZylUiSeam::FileRequest request{ "Load Preset (*.fxp)", folder, "*.fxp" };
+        request.save = save;
+        juce::File chosen;
+        EXPECT_FALSE(seam.chooseFile(request, chosen));
+        EXPECT_FALSE(stayedOpen);
+        EXPECT_EQ(juce::Component::getCurrentlyModalComponent(), nullptr);
+    }
+}
