@@ -26,12 +26,13 @@ bool isHarmlessWhenNotXml(std::string_view text, int maxTags)
 {
     int tags = 0;
     int equalSigns = 0;
+    const auto lastSemicolon = text.rfind(';');
     for (size_t i = 0; i < text.size(); ++i)
     {
         const auto rest = text.substr(i);
         if (rest[0] == '=' && ++equalSigns > kMaxStateNodes)
             return false;
-        if (startsWith(rest, "&#") && rest.find(';') == std::string_view::npos)
+        if (startsWith(rest, "&#") && (lastSemicolon == std::string_view::npos || lastSemicolon < i))
             return false;
         if (rest[0] != '<' || startsWith(rest, "</"))
             continue;
