@@ -76,8 +76,8 @@
 #    "Load Preset...", "Save Preset Bank As..." and "Save Preset As...": each chooser goes, and
 #    "Exit" then ends the program.
 # 23. A settings file with a value edited by hand that begins with "<" but is not XML, and an
-#    audio setup missing a quote: the file stays in place, the stored presets are shown and
-#    stored again, the value is kept, and the audio setup stored is the default device's.
+#    audio setup missing a quote: the file stays in place, the default device plays, the stored
+#    presets are shown and stored again, the value is kept, and the broken setup is not.
 # 24. Idle: the program's CPU time over 60 s of audio with nothing played, measured over the same
 #    60 s as that of a plain JUCE window with a silent JACK client beside it
 #    (app/tools/ZylIdleReference.cpp), both printed per thread, with the program's excess over the
@@ -1211,6 +1211,8 @@ sys.stdout.write(text.replace("</PROPERTIES>", "<VALUE name=\"note\" val=\"&lt;b
 grep -q 'audioOutputDeviceName=&quot;system audio' "$settings" || die "the odd audio setup was not written"
 rm -f "$HOME/.lumenfold/"*.damaged
 start_program
+# The default device: JACK here, where ALSA lists no device.
+wait_for_jack_client
 shoot odd-value
 check "odd value: window" window "$out/odd-value.png" "$X" "$Y" "$W" "$H"
 check "odd value: the stored preset is shown" same "$out/renamed.png" "$out/odd-value.png" \
@@ -1219,8 +1221,9 @@ exit_program
 [ -z "$(ls "$HOME/.lumenfold/"*.damaged 2> /dev/null)" ] || die "odd value: the settings file was moved aside"
 stored_state_has 'E2E Preset' || die "odd value: the stored presets were lost"
 output_has setting "$settings" note '<b>bold text' || die "odd value: the note edited by hand was lost"
-output_has setting "$settings" audioSetup '<DEVICESETUP' || die "odd value: no audio setup was stored"
-echo "   the file stayed, the presets and the note were kept, the default device's setup was stored"
+output_has setting "$settings" audioSetup '"system audioInputDeviceName=' \
+  && die "odd value: the audio setup missing a quote was stored again"
+echo "   the file stayed, the presets and the note were kept, the default device played"
 
 # 24. Idle: with the audio running and nothing played (the factory program waits armed, its start
 # button blinking), the program should barely wake. Beside it runs the idle reference: a plain
