@@ -123,7 +123,8 @@ MainAppWindow::MainAppWindow(std::unique_ptr<juce::PropertySet> settingsToUse, O
 
 std::unique_ptr<juce::XmlElement> MainAppWindow::readAudioSetup(const juce::PropertySet& settingsToRead)
 {
-    // The settings file's guard at start (ZylSettingsFile) has checked this text too.
+    // The settings file's guard at start (ZylSettingsFile) has checked that this text is safe
+    // to parse; one that does not parse (a setup edited by hand) reads as none.
     return settingsToRead.getXmlValue(kAudioSetup);
 }
 

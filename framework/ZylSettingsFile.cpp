@@ -4,6 +4,48 @@
 
 #include <climits>
 #include <cstring>
+#include <string_view>
+
+namespace
+{
+bool startsWith(std::string_view text, std::string_view prefix)
+{
+    return text.substr(0, prefix.size()) == prefix;
+}
+
+// Whether the framework's parser, handed a text that is not a well-formed document (a note
+// edited by hand, an audio setup missing a quote), gives up on it or reads it within bounded
+// stack, memory and time, whatever it makes of it. Each element it builds and each level it
+// recurses into starts at a "<" that is not an end tag's: at most maxTags of them bound both.
+// Each attribute takes a "=": at most a state's node budget of them. And none of the three
+// things it misreads: a document type declaration (its entities expand), a processing
+// instruction after the start (one followed by text inside an element makes it loop for
+// ever), a character reference with no ";" after it (one running to the end of the text makes
+// it read past the end).
+bool isHarmlessWhenNotXml(std::string_view text, int maxTags)
+{
+    int tags = 0;
+    int equalSigns = 0;
+    const auto lastSemicolon = text.rfind(';');
+    for (size_t i = 0; i < text.size(); ++i)
+    {
+        const auto rest = text.substr(i);
+        if (rest[0] == '=' && ++equalSigns > kMaxStateNodes)
+            return false;
+        if (startsWith(rest, "&#") && (lastSemicolon == std::string_view::npos || lastSemicolon < i))
+            return false;
+        if (rest[0] != '<' || startsWith(rest, "</"))
+            continue;
+        if (startsWith(rest, "<!") && !startsWith(rest, "<!--") && !startsWith(rest, "<![CDATA["))
+            return false;
+        if (startsWith(rest, "<?") && i > 0)
+            return false;
+        if (++tags > maxTags)
+            return false;
+    }
+    return true;
+}
+} // namespace
 
 bool ZylSettingsFile::isSafeToParse(const void* data, size_t size)
 {
@@ -25,15 +67,18 @@ bool ZylSettingsFile::isSafeToParse(const void* data, size_t size)
         return false;
     // juce::PropertiesFile hands every value that looks like XML to the parser again when it
     // saves (and the window parses the audio setup's): a value's text, written with entities
-    // in the file, must pass the same check.
+    // in the file, must pass the same check, or else be harmless to that parser. One that does
+    // not parse is left to its reader, which ignores it, and keeps the rest of the file read.
     const auto document = juce::parseXML(juce::String::fromUTF8(bytes, static_cast<int>(size)));
     if (document == nullptr)
         return false;
     for (const auto* value : document->getChildIterator())
     {
-        const auto text = value->getStringAttribute("val");
-        if (text.trimStart().startsWithChar('<')
-            && !isSafeToParse(text.toRawUTF8(), text.getNumBytesAsUTF8()))
+        const auto text = value->getStringAttribute("val").trimStart();
+        if (!text.startsWithChar('<'))
+            continue;
+        const std::string_view utf8(text.toRawUTF8(), text.getNumBytesAsUTF8());
+        if (!isSafeToParse(utf8.data(), utf8.size()) && !isHarmlessWhenNotXml(utf8, kMaxDepth))
             return false;
     }
     return true;

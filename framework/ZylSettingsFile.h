@@ -29,7 +29,10 @@ public:
     // at most kMaxDepth levels, within the attribute and node bounds of a state document
     // (isXmlWithinBounds; the length of a value is bounded by the size only), whose values that
     // begin with "<" pass the same check, since the properties file parses them again when it
-    // saves. A settings file this program writes always passes.
+    // saves. A value that is not such a document (edited by hand, cut short) passes when it
+    // is harmless to that parser all the same: at most kMaxDepth tags, none of the constructs
+    // the parser misreads; it does not parse, and its reader ignores it. A settings file this
+    // program writes always passes.
     static bool isSafeToParse(const void* data, size_t size);
 
     // The same for a file, whose size is checked before it is read. A file that cannot be read

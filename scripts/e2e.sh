@@ -82,7 +82,16 @@
 #    and eight on a piano key, each sounds.
 # 24. "Midi triggers hovered cell" with the demo track playing: the pointer jumps off the window
 #    and straight back onto the cell it left, and rests: the track plays on the cell at once.
-# 25. Idle: the program's CPU time over 60 s of audio with nothing played, measured over the same
+# 25. "Rename Preset..." typed at once, with no click into the prompt: the prompt opens with the
+#    name selected, the typed name replaces it, Return takes it, and the exit stores it.
+# 26. A window close request (the WM_DELETE_WINDOW message of a title bar's close button or
+#    Alt+F4, with the atoms known to the display before the start) cancels "Load Preset Bank...",
+#    "Load Preset...", "Save Preset Bank As..." and "Save Preset As...": each chooser goes, and
+#    "Exit" then ends the program.
+# 27. A settings file with a value edited by hand that begins with "<" but is not XML, and an
+#    audio setup missing a quote: the file stays in place, the default device plays, the stored
+#    presets are shown and stored again, the value is kept, and the broken setup is not.
+# 28. Idle: the program's CPU time over 60 s of audio with nothing played, measured over the same
 #    60 s as that of a plain JUCE window with a silent JACK client beside it
 #    (app/tools/ZylIdleReference.cpp), both printed per thread, with the program's excess over the
 #    reference against its target of 0.6 % of a core; it fails only far above (2 %). After the
@@ -307,15 +316,13 @@ choose_file() {
   die "the chooser '$1' did not close"
 }
 
-# Opens File > "Rename Preset..." and types $1 into its prompt, which is left open (Return
-# confirms it).
+# Opens File > "Rename Preset..." and types $1 into its prompt at once, as a user does: no click
+# into the field, which has the keyboard focus with the old name selected. The prompt is left
+# open (Return confirms it).
 type_preset_name() {
   menu 0 5
   main_geometry="X=$X Y=$Y WIDTH=$W HEIGHT=$H"
   find_dialog '^Rename preset$'
-  # Without a window manager nothing gives the prompt's text field the focus: click it.
-  click_at $((DX + DW / 2)) $((DY + 86))
-  xdotool key ctrl+a
   xdotool type --delay 2 "$1"
 }
 
@@ -1383,7 +1390,88 @@ for round in 1 2; do
 done
 exit_program
 
-# 25. Idle: with the audio running and nothing played (the factory program waits armed, its start
+step "25. a name typed into the rename prompt at once is taken"
+# No click into the prompt: what is typed goes to its text field, whose old name it replaces.
+cp "$work/good.settings" "$settings"
+start_program
+wait_for_jack_client
+menu 0 5
+main_geometry="X=$X Y=$Y WIDTH=$W HEIGHT=$H"
+find_dialog '^Rename preset$'
+shoot_raw rename-at-once-opened
+xdotool type --delay 2 "E2E Typed At Once"
+sleep 0.3
+shoot_raw rename-at-once-typed
+check "the typed name shows in the prompt" differ "$out/rename-at-once-opened.png" \
+  "$out/rename-at-once-typed.png" "$DX" "$DY" "$DW" "$DH"
+xdotool key Return
+sleep 0.8
+shoot rename-at-once-taken
+check "the preset box shows the typed name" differ "$out/renamed.png" \
+  "$out/rename-at-once-taken.png" $((X + preset_x)) $((Y + preset_y)) "$preset_w" "$preset_h"
+exit_program
+stored_state_has 'n="E2E Typed At Once"' || die "the name typed at once was not stored"
+echo "   the name typed at once, with no click, replaced the old one and was stored"
+
+step "26. a window close request cancels the file choosers"
+# Without a window manager JUCE takes close requests only when the display knew the atoms as
+# the program started: a small client interns them and keeps them while it stays connected.
+/usr/bin/python3 "$top/scripts/e2e/xclose.py" hold &
+atoms_pid=$!
+sleep 0.5
+kill -0 "$atoms_pid" 2> /dev/null || die "the atoms of the close request could not be interned"
+cp "$work/good.settings" "$settings"
+start_program
+wait_for_jack_client
+for chooser in "1 ^Load Preset Bank" "2 ^Load Preset \(" "3 ^Save Preset Bank" "4 ^Save Preset \("; do
+  item=${chooser%% *} title=${chooser#* }
+  menu 0 "$item"
+  main_geometry="X=$X Y=$Y WIDTH=$W HEIGHT=$H"
+  find_dialog "$title"
+  shoot_raw "close-request-$item-open"
+  /usr/bin/python3 "$top/scripts/e2e/xclose.py" close \
+    "$(xdotool search --onlyvisible --name "$title" | head -n 1)" || die "$title: no close request sent"
+  for _ in $(seq 25); do
+    xdotool search --onlyvisible --name "$title" > /dev/null 2>&1 || break
+    sleep 0.2
+  done
+  xdotool search --onlyvisible --name "$title" > /dev/null 2>&1 \
+    && die "the chooser '$title' stayed open after a close request"
+  echo "   the chooser '${title//[\\^]/}' went on a close request"
+done
+# Nothing stayed modal: "Exit" ends the program.
+exit_program
+stop_process "$atoms_pid"
+
+step "27. a settings value that is not XML leaves the rest of the file read"
+# The good settings with a note edited by hand, and the audio setup as a value missing a quote.
+/usr/bin/python3 -c '
+import re, sys
+text = open(sys.argv[1]).read()
+setup = ("&lt;DEVICESETUP deviceType=&quot;JACK&quot; audioOutputDeviceName=&quot;system "
+         "audioInputDeviceName=&quot;system&quot;/&gt;")
+text = re.sub(r"<VALUE name=\"audioSetup\">.*?</VALUE>", "<VALUE name=\"audioSetup\" val=\"" + setup + "\"/>",
+              text, flags=re.S)
+sys.stdout.write(text.replace("</PROPERTIES>", "<VALUE name=\"note\" val=\"&lt;b&gt;bold text\"/></PROPERTIES>"))
+' "$work/good.settings" > "$settings"
+grep -q 'audioOutputDeviceName=&quot;system audio' "$settings" || die "the odd audio setup was not written"
+rm -f "$HOME/.lumenfold/"*.damaged
+start_program
+# The default device: JACK here, where ALSA lists no device.
+wait_for_jack_client
+shoot odd-value
+check "odd value: window" window "$out/odd-value.png" "$X" "$Y" "$W" "$H"
+check "odd value: the stored preset is shown" same "$out/renamed.png" "$out/odd-value.png" \
+  $((X + preset_x)) $((Y + preset_y)) "$preset_w" "$preset_h"
+exit_program
+[ -z "$(ls "$HOME/.lumenfold/"*.damaged 2> /dev/null)" ] || die "odd value: the settings file was moved aside"
+stored_state_has 'E2E Preset' || die "odd value: the stored presets were lost"
+output_has setting "$settings" note '<b>bold text' || die "odd value: the note edited by hand was lost"
+output_has setting "$settings" audioSetup '"system audioInputDeviceName=' \
+  && die "odd value: the audio setup missing a quote was stored again"
+echo "   the file stayed, the presets and the note were kept, the default device played"
+
+# 28. Idle: with the audio running and nothing played (the factory program waits armed, its start
 # button blinking), the program should barely wake. Beside it runs the idle reference: a plain
 # JUCE window of the same size with a JACK client that writes silence. Both are measured over the
 # same 60 s, so that the machine's load weighs on both alike; the CPU time of each (user and
@@ -1392,7 +1480,7 @@ exit_program
 # timer thread; the audio callback): the target is at most 0.6 % of a core above the reference,
 # and the run fails far above it (2 %). Then the pointer, after resting the whole minute, comes
 # to rest on the tempo display, and its tooltip shows.
-step "25. idle CPU with the audio running, beside the idle reference"
+step "28. idle CPU with the audio running, beside the idle reference"
 # The target is 0.6 % of a core above the reference; a shared machine's noise can pass it, so the
 # run fails only far above it.
 idle_target=0.6

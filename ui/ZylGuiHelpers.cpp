@@ -4,6 +4,7 @@
 #include "ui/ZylUiSeam.h"
 
 #include <cmath>
+#include <optional>
 
 std::unique_ptr<juce::Drawable> createDrawableFromZip(const void* zipData, size_t zipSize,
                                                       const juce::String& entryName)
@@ -57,6 +58,11 @@ std::unique_ptr<juce::Colour[]> makeHueColourTable(float a, float b, float satur
     return table;
 }
 
+namespace
+{
+// Has every shown window of the program but except repaint the part of it inside the screen
+// area (the whole window when there is none); with paintNow, at once rather than at the
+// display's next refresh.
 void repaintProgramWindows(std::optional<juce::Rectangle<int>> screenArea, bool paintNow,
                            const juce::Component* except)
 {
@@ -74,6 +80,17 @@ void repaintProgramWindows(std::optional<juce::Rectangle<int>> screenArea, bool 
             if (auto* peer = window->getPeer())
                 peer->performAnyPendingRepaintsNow();
     }
+}
+} // namespace
+
+void repaintProgramWindowsNow()
+{
+    repaintProgramWindows(std::nullopt, true, nullptr);
+}
+
+void repaintProgramWindowsLater(juce::Rectangle<int> screenArea, const juce::Component* except)
+{
+    repaintProgramWindows(screenArea, false, except);
 }
 
 int showModalDialog(const juce::String& title, juce::Component* content,

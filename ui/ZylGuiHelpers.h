@@ -4,7 +4,6 @@
 
 #include <cstddef>
 #include <memory>
-#include <optional>
 
 // Drawing and dialog helpers of the interface layer.
 
@@ -28,13 +27,18 @@ constexpr int kHueColourTableSize = 128;
 std::unique_ptr<juce::Colour[]> makeHueColourTable(float a, float b, float saturation,
                                                    float brightness);
 
-// Has every shown window of the program but except repaint the part of it inside the screen area
-// (the whole window when there is no area); with paintNow, the windows paint at once rather than
-// at the display's next refresh. With no window manager, a menu, box or tip that goes away leaves
-// its picture on the windows below until they repaint: the display's report of the uncovered
-// place may wait unread until the next event, which need not come while the pointer is away.
-void repaintProgramWindows(std::optional<juce::Rectangle<int>> screenArea, bool paintNow,
-                           const juce::Component* except = nullptr);
+// With no window manager, a menu, box or tip that goes away leaves its picture on the program's
+// windows below until they repaint: the display's report of the uncovered place may wait unread
+// until the next event, which need not come while the pointer is away. These two have the
+// windows repaint without waiting for that report.
+
+// Has every shown window of the program repaint all of itself at once, before returning.
+void repaintProgramWindowsNow();
+
+// Has every shown window of the program but except repaint the part of it inside the screen
+// area at the display's next refresh.
+void repaintProgramWindowsLater(juce::Rectangle<int> screenArea,
+                                const juce::Component* except = nullptr);
 
 // Shows content in a modal dialog (light grey, native title bar, closed by escape, fixed size)
 // centred around centreAround (may be null) through the current ZylUiSeam and returns the modal

@@ -6,20 +6,33 @@
 
 namespace
 {
-// A box or dialog the seam shows is bracketed by this (see repaintProgramWindows): the dismissed menu that opened it is painted over before its modal loop starts, and the
-// box itself once it has closed and left the screen (the box is made after the scope, so it is
-// gone by the time the scope ends).
+// A box or dialog the seam shows is bracketed by this (see repaintProgramWindowsNow): the
+// dismissed menu that opened it is painted over before its modal loop starts, and the box itself
+// once it has closed and left the screen (the box is made after the scope, so it is gone by the
+// time the scope ends).
 struct ModalScope
 {
     ModalScope()
     {
         juce::PopupMenu::dismissAllActiveMenus();
-        repaintProgramWindows(std::nullopt, true);
+        repaintProgramWindowsNow();
     }
-    ~ModalScope() { repaintProgramWindows(std::nullopt, true); }
+    ~ModalScope() { repaintProgramWindowsNow(); }
 
     ModalScope(const ModalScope&) = delete;
     ModalScope& operator=(const ModalScope&) = delete;
+};
+
+// The framework's own chooser box, which takes a close request (the title bar's close button,
+// Alt+F4) as Cancel, like every other box of the program; the plain box ignores one and stays
+// open and modal.
+class ClosableChooserBox : public juce::FileChooserDialogBox
+{
+public:
+    using juce::FileChooserDialogBox::FileChooserDialogBox;
+
+    // As Cancel does: a hidden box ends its modal loop with nothing chosen.
+    void userTriedToCloseWindow() override { setVisible(false); }
 };
 } // namespace
 
@@ -58,6 +71,16 @@ bool ZylJuceUiSeam::promptText(const TextPrompt& prompt, juce::String& text)
     window.addTextEditor(prompt.editorName, text, juce::String());
     window.addButton(prompt.okText, 1, juce::KeyPress(juce::KeyPress::returnKey));
     window.addButton(prompt.cancelText, 0, juce::KeyPress(juce::KeyPress::escapeKey));
+    // What the user types at once goes into the field, replacing the old text, which the field
+    // selects as it takes the focus. The box itself would hand its focus to the first of its
+    // buttons, which come first in its focus order; put first as well, the field (above them)
+    // comes first, also when a window manager gives the box the focus later.
+    auto* editor = window.getTextEditor(prompt.editorName);
+    if (editor != nullptr)
+        editor->setExplicitFocusOrder(1);
+    window.enterModalState(true);
+    if (editor != nullptr)
+        editor->grabKeyboardFocus();
     if (window.runModalLoop() == 0)
         return false;
     text = window.getTextEditorContents(prompt.editorName);
@@ -67,12 +90,33 @@ bool ZylJuceUiSeam::promptText(const TextPrompt& prompt, juce::String& text)
 bool ZylJuceUiSeam::chooseFile(const FileRequest& request, juce::File& chosen)
 {
     const ModalScope scope;
-    juce::FileChooser chooser(request.title, request.initialFile, request.patterns, true);
-    const bool picked = request.save ? chooser.browseForFileToSave(request.warnAboutOverwriting)
-                                     : chooser.browseForFileToOpen();
-    if (!picked)
+    // The platform's own chooser (zenity or kdialog on Linux, the system's elsewhere) takes its
+    // window's close itself.
+    if (juce::FileChooser::isPlatformDialogAvailable())
+    {
+        juce::FileChooser chooser(request.title, request.initialFile, request.patterns, true);
+        const bool picked = request.save ? chooser.browseForFileToSave(request.warnAboutOverwriting)
+                                         : chooser.browseForFileToOpen();
+        if (!picked)
+            return false;
+        chosen = chooser.getResult();
+        return true;
+    }
+
+    // Otherwise the framework's own box, with the flags and filter juce::FileChooser gives it.
+    const bool warn = request.save && request.warnAboutOverwriting;
+    const int flags = juce::FileBrowserComponent::canSelectFiles
+                      | (request.save ? juce::FileBrowserComponent::saveMode
+                                      : juce::FileBrowserComponent::openMode)
+                      | (warn ? juce::FileBrowserComponent::warnAboutOverwriting : 0);
+    const juce::WildcardFileFilter filter(
+        request.patterns.containsNonWhitespaceChars() ? request.patterns : juce::String("*"), {}, {});
+    juce::FileBrowserComponent browser(flags, request.initialFile, &filter, nullptr);
+    ClosableChooserBox box(request.title, {}, browser, warn,
+                           browser.findColour(juce::AlertWindow::backgroundColourId));
+    if (!box.show() || browser.getNumSelectedFiles() == 0)
         return false;
-    chosen = chooser.getResult();
+    chosen = browser.getSelectedFile(0);
     return true;
 }
 

@@ -352,33 +352,15 @@ ZylValue* ZylParamRotary::findTypedValue(const juce::String& text) const
     if (domain == nullptr || !typed.has_value())
         return nullptr;
 
-    ZylValue* lowest = nullptr;
-    ZylValue* highest = nullptr;
-    double low = 0.0;
-    double high = 0.0;
+    // Only a value the number names: one beyond the range names none, and taking the range's
+    // end for it would turn a slip of the finger into the loudest (or the lowest) setting.
     for (auto* value : domain->getValues())
     {
         // "-oo dB" and other names without a number never match a typed number.
         const auto number = leadingNumber(toJuce(value->getName()));
-        if (!number.has_value())
-            continue;
-        if (*number == *typed)
+        if (number.has_value() && *number == *typed)
             return value;
-        if (lowest == nullptr || *number < low)
-        {
-            lowest = value;
-            low = *number;
-        }
-        if (highest == nullptr || *number > high)
-        {
-            highest = value;
-            high = *number;
-        }
     }
-    if (lowest != nullptr && *typed < low)
-        return lowest;
-    if (highest != nullptr && *typed > high)
-        return highest;
     return nullptr;
 }
 

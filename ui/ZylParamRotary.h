@@ -49,10 +49,9 @@ public:
 private:
     // The value a typed text selects in the parameter's domain, or null when it selects none
     // (the caller holds the parameter's lock). Only names that begin with a number take part:
-    // a text equal to one of those numbers selects its first value; a number beyond the lowest
-    // or highest of them selects that end; text that does not begin with a number, and a number
-    // between values, selects nothing. Decimals are read with '.' (or ',' when the text has no
-    // '.') whatever the process locale.
+    // a text equal to one of those numbers selects its first value; text that does not begin
+    // with a number, and a number between values or beyond them, selects nothing. Decimals are
+    // read with '.' (or ',' when the text has no '.') whatever the process locale.
     ZylValue* findTypedValue(const juce::String& text) const;
 
     ZylLabel* label = nullptr;

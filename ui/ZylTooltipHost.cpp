@@ -15,7 +15,7 @@ public:
         if (isVisible())
             return;
         // Off the desktop by now, the window still has the bounds it had on screen.
-        repaintProgramWindows(getScreenBounds(), false, this);
+        repaintProgramWindowsLater(getScreenBounds(), this);
     }
 };
 } // namespace

@@ -3,7 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 // A viewport on an opaque dark grey ground that leaves the mouse wheel to its parent instead of
-// scrolling.
+// scrolling, over its content and over its scroll bars alike.
 class ZylViewport : public juce::Viewport
 {
 public:
@@ -13,4 +13,7 @@ public:
 
     void paint(juce::Graphics& g) override;
     void mouseWheelMove(const juce::MouseEvent& event, const juce::MouseWheelDetails& wheel) override;
+
+protected:
+    juce::ScrollBar* createScrollBarComponent(bool isVertical) override;
 };

@@ -39,17 +39,23 @@ signal.signal(signal.SIGINT, lambda *_: stop.set())
 
 
 def connect_new_outputs():
-    for port in client.get_ports(is_audio=True, is_output=True):
+    # A port listed a moment ago may be gone when it is looked up (the program closes its JACK
+    # client as its device restarts): the next round, 50 ms later, tries again.
+    try:
+        ports = client.get_ports(is_audio=True, is_output=True)
+    except jack.JackError:
+        return
+    for port in ports:
         owner = port.name.split(":", 1)[0]
         if owner in ("system", client.name):
             continue
         index = 0 if port.shortname.endswith("1") else 1
-        already = {p.name for p in client.get_all_connections(inputs[index])}
-        if port.name not in already:
-            try:
+        try:
+            already = {p.name for p in client.get_all_connections(inputs[index])}
+            if port.name not in already:
                 client.connect(port, inputs[index])
-            except jack.JackError:
-                pass
+        except jack.JackError:
+            pass
 
 
 with client, open(levels_path, "a", buffering=1) as out:

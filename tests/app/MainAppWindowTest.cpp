@@ -507,6 +507,37 @@ TEST_F(MainAppWindowTest, MissingOrDamagedSettingsFileStartsTheFactoryStateOnThe
     }
 }
 
+// A value that begins with "<" but does not parse (a note edited by hand, an audio setup missing
+// a quote) is its reader's to ignore: the rest of the file, the presets above all, is read as
+// it is, the setup falls back to the default device, and the file stays where it is.
+TEST_F(MainAppWindowTest, AValueThatIsNotXmlLeavesTheRestOfTheSettingsRead)
+{
+    open();
+    filter().changeProgramName(0, "Kept beside an odd value");
+    const auto state = stateText(filter());
+    close();
+    const juce::String note = "<b>bold text";
+    {
+        // Stored as a plain value: the properties file writes them with entities in the file.
+        auto settings = openSettings();
+        settings->setValue("note", note);
+        settings->setValue("audioSetup", "<DEVICESETUP deviceType=\"Fake\" audioOutputDeviceName=\"Fake B/>");
+    }
+    ASSERT_TRUE(settingsFile().loadFileAsString().contains("val=\"&lt;b&gt;bold text\""));
+
+    ZylDebugCapture capture;
+    open();
+    EXPECT_EQ(filter().getProgramName(0), juce::String("Kept beside an odd value"));
+    EXPECT_TRUE(stateText(filter()) == state);
+    EXPECT_EQ(currentDeviceName(), "Fake A");
+    EXPECT_TRUE(settingsFile().existsAsFile());
+    EXPECT_FALSE(settingsFile().getSiblingFile(settingsName + ".damaged").exists());
+    close();
+    for (const auto& line : capture.getLines())
+        ADD_FAILURE() << "a line on stderr: " << line;
+    EXPECT_EQ(openSettings()->getValue("note"), note);
+}
+
 TEST_F(MainAppWindowTest, AnExitThatCannotWriteTheSettingsSaysSoOnceNamingTheFile)
 {
     // A home folder that cannot be made: a file stands where its folder would be.

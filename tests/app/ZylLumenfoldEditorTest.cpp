@@ -30,6 +30,7 @@
 #include "ui/ZylPianoPanel.h"
 #include "ui/ZylSpacePanel.h"
 #include "ui/ZylSynthPanel.h"
+#include "ui/ZylViewport.h"
 
 #include <gtest/gtest.h>
 
@@ -329,7 +330,8 @@ T* controlNamed(juce::Component& parent, const wchar_t* parameterName)
 
 // One notch of the wheel, as the display sends it to the editor's window, steps the
 // wheel-assigned parameter once wherever it turns: over a combo box's text (a label the box
-// listens to, which also hands its wheel on to the box) or its arrow, a knob, the grid.
+// listens to, which also hands its wheel on to the box) or its arrow, a knob, the grid, the
+// grid's scroll bar (which its viewport listens to); and the grid does not scroll.
 TEST_F(ProductEditor, OneWheelNotchStepsTheAssignedParameterOnceOverAnyControl)
 {
     auto editor = openEditor();
@@ -366,6 +368,11 @@ TEST_F(ProductEditor, OneWheelNotchStepsTheAssignedParameterOnceOverAnyControl)
     collect(*box, labels);
     ASSERT_EQ(labels.size(), 1u);
     auto* grid = editor->getGridPanel();
+    std::vector<ZylViewport*> viewports;
+    collect(*grid, viewports);
+    ASSERT_EQ(viewports.size(), 1u);
+    auto& scrollBar = viewports.front()->getVerticalScrollBar();
+    ASSERT_TRUE(scrollBar.isShowing());
 
     struct Place
     {
@@ -378,6 +385,7 @@ TEST_F(ProductEditor, OneWheelNotchStepsTheAssignedParameterOnceOverAnyControl)
         { "the combo's arrow", box, { box->getWidth() - 3, box->getHeight() / 2 } },
         { "a knob", knobs.front(), knobs.front()->getLocalBounds().getCentre() },
         { "the grid", grid, grid->getLocalBounds().getCentre() },
+        { "the grid's scroll bar", &scrollBar, scrollBar.getLocalBounds().getCentre() },
     };
     juce::MouseWheelDetails notch {};
     notch.deltaY = -50.0f / 256.0f; // one notch down, as X11 reports it
@@ -389,10 +397,12 @@ TEST_F(ProductEditor, OneWheelNotchStepsTheAssignedParameterOnceOverAnyControl)
         auto* hit = editor->getComponentAt(at);
         ASSERT_TRUE(hit == place.component || place.component->isParentOf(hit));
         const auto before = step();
+        const auto shown = viewports.front()->getViewPosition();
         peer->handleMouseWheel(juce::MouseInputSource::InputSourceType::mouse, at.toFloat(),
                                juce::Time::currentTimeMillis(), notch);
         zyltest::drainMessageQueue();
         EXPECT_EQ(step(), before + 1);
+        EXPECT_EQ(viewports.front()->getViewPosition().toString(), shown.toString()) << "the grid scrolled";
     }
     editor->removeFromDesktop();
 }

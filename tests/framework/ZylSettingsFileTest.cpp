@@ -53,6 +53,15 @@ struct SettingsFileCheck : ::testing::Test
         return text + "</PROPERTIES>\n";
     }
 
+    // A settings file with one value of depth unclosed start tags (not XML).
+    static std::string nestedValue(int depth)
+    {
+        std::string text = "<PROPERTIES><VALUE name=\"a\" val=\"";
+        for (int i = 0; i < depth; ++i)
+            text += "&lt;a&gt;";
+        return text + "\"/></PROPERTIES>";
+    }
+
     juce::File folder = juce::File::createTempFile("lumenfold-settings-check");
 };
 
@@ -102,6 +111,22 @@ TEST_F(SettingsFileCheck, WhatJuceWritesIsSafeToParseAndDeepOrMalformedFilesAreN
             false } },
         { "a value that is XML within the bounds",
           { "<PROPERTIES><VALUE name=\"a\" val=\" &lt;D x=&quot;1&quot;/&gt;\"/></PROPERTIES>", true } },
+        // A value that does not parse is its reader's to ignore; the parser's save only has
+        // to stay safe on it.
+        { "a value edited by hand that begins with < but is not XML",
+          { "<PROPERTIES><VALUE name=\"note\" val=\"&lt;b&gt;bold text\"/></PROPERTIES>", true } },
+        { "an audio setup missing a quote",
+          { "<PROPERTIES><VALUE name=\"audioSetup\" val=\"&lt;DEVICESETUP deviceType=&quot;JACK&quot; "
+            "audioOutputDeviceName=&quot;system/&gt;\"/></PROPERTIES>", true } },
+        { "a value that is not XML, with as many tags as levels allowed",
+          { nestedValue(ZylSettingsFile::kMaxDepth), true } },
+        { "one more", { nestedValue(ZylSettingsFile::kMaxDepth + 1), false } },
+        // The parser reads past the end of such a reference.
+        { "a value that is not XML ending in a character reference",
+          { "<PROPERTIES><VALUE name=\"a\" val=\"&lt;D&gt;&amp;#x4\"/></PROPERTIES>", false } },
+        { "a value that is not XML with an entity declaration",
+          { "<PROPERTIES><VALUE name=\"a\" val=\"&lt;!DOCTYPE D [&lt;!ENTITY e &quot;x&quot;&gt;]&gt;"
+            "&lt;D&gt;&amp;e;\"/></PROPERTIES>", false } },
     };
     for (const auto& [what, testCase] : cases)
     {

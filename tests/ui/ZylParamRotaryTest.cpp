@@ -96,28 +96,34 @@ TEST_F(GainRotary, TypedTextSelectsAValueAndNeverMutesByAccident)
     {
         const char* typed;
         const char* selected; // the current value's name afterwards
+        const char* from = "-4.0 dB";
     };
+    // A number beyond the range names no value: the value stays, however loud its end would be.
     const Case cases[] = {
         { "-6", "-6.0 dB" },      { "-6.5 dB", "-6.5 dB" }, { "  -12.0", "-12.0 dB" },
         { "-7,5", "-7.5 dB" },    { "0", "0.0 dB" },        { "-0", "0.0 dB" },
-        { ".0", "0.0 dB" },       { "-50", "-38.0 dB" },    { "+6", "0.0 dB" },
-        { "1e9", "0.0 dB" },      { "abc", "-4.0 dB" },     { "", "-4.0 dB" },
+        { ".0", "0.0 dB" },       { "-50", "-4.0 dB" },     { "+6", "-4.0 dB" },
+        { "1e9", "-4.0 dB" },     { "abc", "-4.0 dB" },     { "", "-4.0 dB" },
         { "-oo dB", "-4.0 dB" },  { "inf", "-4.0 dB" },     { "- 5", "-4.0 dB" },
         { "-4.25", "-4.0 dB" },   { "-4.0", "-4.0 dB" },    { "-1.", "-1.0 dB" },
+        { "7", "-oo dB", "-oo dB" }, { "-38.5", "-oo dB", "-oo dB" },
+        { "-38", "-38.0 dB", "-oo dB" }, { "0.5", "0.0 dB", "0.0 dB" },
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.typed);
-        parameter.get()->setValueObject(domain.getDefaultValue(), kCauseState, false, true);
-        parts.valueBox->setText("-4.0 dB", juce::dontSendNotification);
+        parameter.get()->setValueObject(domain.findByName(juce::String(c.from).toWideCharPointer()),
+                                        kCauseState, false, true);
+        parts.valueBox->setText(c.from, juce::dontSendNotification);
         drainMessageQueue();
+        ASSERT_EQ(current(), juce::String(c.from));
         parameter.codes();
 
         parts.valueBox->setText(c.typed, juce::sendNotificationSync);
         drainMessageQueue();
-        EXPECT_EQ(current(), c.selected);
-        EXPECT_EQ(parts.valueBox->getText(), c.selected) << "the box shows the value again";
-        const bool changed = juce::String(c.selected) != "-4.0 dB";
+        EXPECT_EQ(current(), juce::String(c.selected));
+        EXPECT_EQ(parts.valueBox->getText(), juce::String(c.selected)) << "the box shows the value again";
+        const bool changed = juce::String(c.selected) != c.from;
         EXPECT_EQ(parameter.codes(), changed ? std::vector<int> { kUserChange } : std::vector<int> {});
     }
 }

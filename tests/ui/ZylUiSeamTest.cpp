@@ -144,3 +144,71 @@ TEST(ZylJuceUiSeam, AnOkCancelBoxAnswersReturnAndEscapeButNotTheSpaceBar)
             EXPECT_FALSE(space) << text;
     }
 }
+
+// A name typed as soon as the prompt opens, each key handed on by the prompt's window as the
+// display delivers it: the text field has the keyboard focus with its text selected, so the
+// typed name replaces the old one, and Return takes it.
+TEST(ZylJuceUiSeam, APromptTakesANameTypedAtOnce)
+{
+    juce::MessageManager::callAsync([] {
+        // The keys come after what the prompt posted as it opened (its field's text arrives by
+        // message).
+        juce::MessageManager::callAsync([] {
+            auto* window = juce::Component::getCurrentlyModalComponent();
+            if (window == nullptr)
+                return;
+            if (auto* peer = window->getPeer())
+            {
+                for (const auto c : juce::String("Warm pad"))
+                    peer->handleKeyPress(juce::KeyPress(static_cast<int>(c), {}, c));
+                peer->handleKeyPress(juce::KeyPress(juce::KeyPress::returnKey));
+            }
+            // A prompt that the keys did not close is cancelled: a fault fails rather than hangs.
+            juce::MessageManager::callAsync([] {
+                if (auto* stillOpen = juce::Component::getCurrentlyModalComponent())
+                    stillOpen->exitModalState(0);
+            });
+        });
+    });
+    ZylJuceUiSeam seam;
+    const ZylUiSeam::TextPrompt prompt{ "Rename preset", "New preset name:", "programName" };
+    juce::String name = "Init";
+    EXPECT_TRUE(seam.promptText(prompt, name));
+    EXPECT_EQ(name, juce::String("Warm pad"));
+}
+
+// A close request (the title bar's close button, Alt+F4), as the display hands it to a file
+// chooser's window, cancels the chooser as it does every other box of the program.
+TEST(ZylJuceUiSeam, ACloseRequestCancelsAFileChooser)
+{
+    if (juce::FileChooser::isPlatformDialogAvailable())
+        GTEST_SKIP() << "the platform's own chooser takes its window's close itself";
+    const auto folder = juce::File::getSpecialLocation(juce::File::tempDirectory);
+    for (const bool save : { false, true })
+    {
+        SCOPED_TRACE(save ? "save" : "open");
+        bool stayedOpen = false;
+        juce::MessageManager::callAsync([&stayedOpen] {
+            auto* box = juce::Component::getCurrentlyModalComponent();
+            if (box == nullptr)
+                return;
+            if (auto* peer = box->getPeer())
+                peer->handleUserClosingWindow();
+            // A chooser the request did not close is cancelled: a fault fails rather than hangs.
+            juce::MessageManager::callAsync([&stayedOpen] {
+                if (auto* stillOpen = juce::Component::getCurrentlyModalComponent())
+                {
+                    stayedOpen = true;
+                    stillOpen->exitModalState(0);
+                }
+            });
+        });
+        ZylJuceUiSeam seam;
+        ZylUiSeam::FileRequest request{ "Load Preset (*.fxp)", folder, "*.fxp" };
+        request.save = save;
+        juce::File chosen;
+        EXPECT_FALSE(seam.chooseFile(request, chosen));
+        EXPECT_FALSE(stayedOpen);
+        EXPECT_EQ(juce::Component::getCurrentlyModalComponent(), nullptr);
+    }
+}
