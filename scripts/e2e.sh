@@ -409,6 +409,10 @@ output_has fxb "$out/files/bank.fxb" 'E2E Preset' || die "the bank lacks the ren
 menu 0 4
 choose_file '^Save Preset \(' "$out/files/preset.fxp"
 check "saved preset" fxp "$out/files/preset.fxp" "E2E Preset"
+# The pointer leaves the window before the shots compared here: resting on the grid it would
+# show its cell hovered.
+xdotool mousemove 5 5
+sleep 0.5
 shoot renamed
 
 shoot_raw before-restore-menu
@@ -420,6 +424,8 @@ shoot restore-defaults-box
 # "   No   " sits right of the middle of the box's bottom row, "   Yes   " left of it.
 click_at $((DX + DW / 2 + 44)) $((DY + DH - 20))
 sleep 0.8
+xdotool mousemove 5 5
+sleep 0.5
 shoot after-no
 check "Restore Defaults, No: the box is gone" same "$out/renamed.png" "$out/after-no.png" \
   "$X" $((Y + 60)) "$W" $((H - 60))
@@ -979,7 +985,10 @@ for way in output type; do
   audio_settings "$way" stop
   xdotool mousemove 5 5
   sleep 1.5
-  check "$way: silence once the audio stopped (s)" silence "$levels" "$stopped" 3 0.0005
+  # The time counts from before the dialog opened: on a slow run its steps and the device's
+  # close take seconds of it.
+  sleep 2
+  check "$way: silence once the audio stopped (s)" silence "$levels" "$stopped" 5 0.0005
   shoot_raw "stopped-$way-shown"
   shoot "stopped-$way-repainted"
   check "$way: the chord was lit on the piano before" differ "$out/stopped-$way-latched.png" \

@@ -9,7 +9,9 @@ namespace
 // A box or dialog the seam shows is bracketed by this (see repaintProgramWindowsNow): the
 // dismissed menu that opened it is painted over before its modal loop starts, and the box itself
 // once it has closed and left the screen (the box is made after the scope, so it is gone by the
-// time the scope ends).
+// time the scope ends). The pointer then finds what lies under it again: the window it rests on
+// hears it arrive, as it would after a move, though it was blocked by the box when the box left
+// (so a space view hovers its cell at once).
 struct ModalScope
 {
     ModalScope()
@@ -17,7 +19,11 @@ struct ModalScope
         juce::PopupMenu::dismissAllActiveMenus();
         repaintProgramWindowsNow();
     }
-    ~ModalScope() { repaintProgramWindowsNow(); }
+    ~ModalScope()
+    {
+        repaintProgramWindowsNow();
+        juce::Desktop::getInstance().getMainMouseSource().triggerFakeMove();
+    }
 
     ModalScope(const ModalScope&) = delete;
     ModalScope& operator=(const ModalScope&) = delete;
