@@ -1,10 +1,12 @@
 // The built-in synthesiser: rendering a block with every voice sounding and with one, the synth
-// module's whole block (gain, ramp, keep-alive) with the allocations it makes, and building the
-// shipped sound bank at start-up.
+// module's whole block (gain, ramp, limiter, keep-alive) with the allocations it makes, the
+// output limiter alone, JUCE's own sampler playing the same sounds for comparison, and building
+// the shipped sound bank at start-up.
 #include "bench/BenchHeap.h"
 #include "framework/ZylAudioCable.h"
 #include "framework/ZylMidiCable.h"
 #include "framework/ZylModuleContainer.h"
+#include "modules/ZylPeakLimiter.h"
 #include "modules/ZylSamplerSound.h"
 #include "modules/ZylSamplerVoice.h"
 #include "modules/ZylSynth.h"
@@ -12,6 +14,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <memory>
 
 namespace
@@ -152,7 +155,9 @@ BENCHMARK(BM_SynthBlockSize)
     ->ArgsProduct({ { 16, 32, 64, 128, 512, 2048, 4096 }, { 1, 0 } })
     ->Unit(benchmark::kMicrosecond);
 
-// The module's block as the audio thread runs it, 64 notes held, MIDI cable empty.
+// The module's block as the audio thread runs it, 64 notes held, MIDI cable empty. At the
+// factory gain their sum comes close to -1 dBFS and at times passes it: the limiter scans every
+// block and now and then works on its samples (BM_PeakLimiterBlock shows both costs).
 void BM_SynthModuleBlock(benchmark::State& state)
 {
     ZylModuleContainer container;
@@ -180,6 +185,91 @@ void BM_SynthModuleBlock(benchmark::State& state)
     reportBlock(state, benchAllocationCount() - before);
 }
 BENCHMARK(BM_SynthModuleBlock)->Unit(benchmark::kMicrosecond);
+
+// The output limiter alone on a stereo block of 512 samples: range(0) 0 a sine at -3 dBFS, which
+// it leaves as it is (one scan of the block), 1 a sine at +6 dBFS, which it limits on every
+// sample. Each iteration first copies the signal into the block (timed too: a few per cent).
+void BM_PeakLimiterBlock(benchmark::State& state)
+{
+    const float level = state.range(0) != 0 ? 2.0f : 0.7f;
+    juce::AudioSampleBuffer signal(2, kBlock), block(2, kBlock);
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < kBlock; ++i)
+            signal.setSample(c, i, level * static_cast<float>(std::sin(0.05 * i + c)));
+    ZylPeakLimiter limiter;
+    limiter.prepare(kRate);
+    const auto before = benchAllocationCount();
+    for (auto _ : state)
+    {
+        for (int c = 0; c < 2; ++c)
+            block.copyFrom(c, 0, signal, c, 0, kBlock);
+        limiter.process(block);
+        benchmark::DoNotOptimize(block.getReadPointer(0));
+    }
+    reportBlock(state, benchAllocationCount() - before);
+    state.counters["gain"] = limiter.getGain();
+    state.SetLabel(state.range(0) != 0 ? "limiting" : "at rest");
+}
+BENCHMARK(BM_PeakLimiterBlock)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// For comparison, JUCE's own sampler (juce::SamplerVoice) with 64 voices playing the shipped
+// bank's sounds, the same 64 notes as BM_SynthRenderBlock/64: it neither loops nor vectorises.
+// Its sounds do not loop, so the notes are struck again every 32 blocks (untimed).
+void BM_JuceSamplerRenderBlock(benchmark::State& state)
+{
+    juce::Synthesiser synth;
+    synth.setCurrentPlaybackSampleRate(kRate);
+    for (int v = 0; v < 64; ++v)
+        synth.addVoice(new juce::SamplerVoice());
+    auto& shipped = shippedSynth();
+    juce::WavAudioFormat wav;
+    for (int i = 0; i < shipped.getNumSounds(); ++i)
+    {
+        const auto& sound = static_cast<const ZylSamplerSound&>(*shipped.getSound(i));
+        const auto* data = sound.getAudioData();
+        if (data == nullptr)
+            continue;
+        juce::MemoryBlock bytes;
+        {
+            std::unique_ptr<juce::AudioFormatWriter> writer(wav.createWriterFor(
+                new juce::MemoryOutputStream(bytes, false), sound.getSourceSampleRate(),
+                static_cast<unsigned int>(data->getNumChannels()), 32, {}, 0));
+            writer->writeFromAudioSampleBuffer(*data, 0, sound.getLength());
+        }
+        std::unique_ptr<juce::AudioFormatReader> reader(
+            wav.createReaderFor(new juce::MemoryInputStream(bytes, false), true));
+        synth.addSound(new juce::SamplerSound(
+            sound.getName(), *reader, sound.getMidiNotes(), sound.getMidiRootNote(),
+            sound.getAttackSamples() / sound.getSourceSampleRate(),
+            sound.getReleaseSamples() / sound.getSourceSampleRate(),
+            sound.getLength() / sound.getSourceSampleRate() + 1.0));
+    }
+    constexpr int kBlocksPerStrike = 32;
+    juce::AudioSampleBuffer buffer(2, kBlock);
+    juce::MidiBuffer midi;
+    int blocksLeft = 0;
+    for (auto _ : state)
+    {
+        if (blocksLeft == 0)
+        {
+            state.PauseTiming();
+            holdNotes(synth, 64);
+            blocksLeft = kBlocksPerStrike;
+            state.ResumeTiming();
+        }
+        --blocksLeft;
+        buffer.clear();
+        synth.renderNextBlock(buffer, midi, 0, kBlock);
+        benchmark::DoNotOptimize(buffer.getReadPointer(0));
+    }
+    int sounding = 0;
+    for (int v = 0; v < synth.getNumVoices(); ++v)
+        sounding += synth.getVoice(v)->isVoiceActive() ? 1 : 0;
+    state.counters["sounding"] = sounding;
+    state.counters["x_realtime"] = benchmark::Counter(
+        kBlock / kRate, benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_JuceSamplerRenderBlock)->Unit(benchmark::kMicrosecond);
 
 // Start-up: the shipped bank's ten sounds built from the embedded description, on one core.
 void BM_SoundBankBuild(benchmark::State& state)

@@ -82,6 +82,7 @@ void ZylSynthModule::prepareToPlay(double sampleRate, int blockSize)
     // nothing for an unchanged one.
     if (synth != nullptr && sampleRate > 0.0)
         synth->setCurrentPlaybackSampleRate(sampleRate);
+    limiter.prepare(sampleRate);
     ZylModule::prepareToPlay(sampleRate, blockSize);
 }
 
@@ -131,6 +132,8 @@ void ZylSynthModule::render(ZylSynth& synthesiser, juce::AudioSampleBuffer& outp
         synthesiser.renderNextBlock(output, midi, 0, length);
     for (int channel = 0; channel < output.getNumChannels(); ++channel)
         output.applyGainRamp(channel, 0, length, startGain, endGain);
+    // The voices of overlapping chords sum with no headroom: the output never passes -1 dBFS.
+    limiter.process(output);
     keepAlive(output);
 }
 

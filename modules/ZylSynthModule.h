@@ -4,6 +4,7 @@
 #include "framework/ZylMidiCable.h"
 #include "framework/ZylModule.h"
 #include "framework/ZylParameterEpoch.h"
+#include "modules/ZylPeakLimiter.h"
 
 #include <cstdint>
 #include <memory>
@@ -15,8 +16,9 @@ class ZylSynthDomainSet;
 // Puts the built-in synthesiser into the module tree (id 8000). Every block it renders the notes
 // on its MIDI input pin (pin 1) into the audio buffer on its audio output pin (pin 0), with the
 // gain of the program parameter "Gain" ramped from the previous block's gain over the whole
-// buffer. A block that comes out silent carries 0.0001 in its first left sample, so that the
-// output never consists of zeros only.
+// buffer, and through a peak limiter that keeps it at or below -1 dBFS however many voices sum
+// up (below that it leaves the output bit for bit as it is). A block that comes out silent
+// carries 0.0001 in its first left sample, so that the output never consists of zeros only.
 //
 // Audio thread: process, render, keepAlive and processPendingReset run under the callback lock;
 // getGain reads the parameter under its domain's lock. A block allocates nothing: the
@@ -35,7 +37,7 @@ public:
 
     void initialise() override;
     // A new rate stops every note at once and passes the rate to the voices; an unchanged rate
-    // changes nothing.
+    // changes nothing in the synthesiser. The limiter takes the rate and starts at rest.
     void prepareToPlay(double sampleRate, int blockSize) override;
     // Cuts every sounding note.
     void releaseResources() override;
@@ -55,7 +57,7 @@ public:
     // The current gain value's factor times 0.65; 0 for "-oo dB".
     virtual float getGain() const;
     // Clears the buffer (unless add), renders the MIDI into it, ramps the gain from startGain to
-    // endGain over the buffer's length and applies keepAlive.
+    // endGain over the buffer's length, limits it to -1 dBFS and applies keepAlive.
     virtual void render(ZylSynth& synthesiser, juce::AudioSampleBuffer& output,
                         juce::MidiBuffer& midi, float startGain, float endGain, bool add);
     // Puts 0.0001 into the first sample of channel 0 when every sample is exactly 0.
@@ -74,4 +76,5 @@ private:
     ZylParameterReading gainReading;
     // Stands in for a missing MIDI cable; never filled, so it never allocates.
     juce::MidiBuffer noMidi;
+    ZylPeakLimiter limiter;
 };

@@ -19,6 +19,7 @@ target_sources(lumenfold_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ZylMidiSequencer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ZylMidiToChannelDomain.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ZylMidiToDeviceDomain.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ZylPeakLimiter.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ZylSamplerSound.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ZylSamplerVoice.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ZylSynth.cpp

@@ -91,7 +91,10 @@
 # 27. A settings file with a value edited by hand that begins with "<" but is not XML, and an
 #    audio setup missing a quote: the file stays in place, the default device plays, the stored
 #    presets are shown and stored again, the value is kept, and the broken setup is not.
-# 28. Idle: the program's CPU time over 60 s of audio with nothing played, measured over the same
+# 28. A glissando over the piano at the factory gain (a key pressed, the pointer dragged across
+#    the keys 9 px every 50 ms, released at the last): it sounds, and the output's peak stays
+#    within full scale, though each new chord starts while the earlier ones ring out.
+# 29. Idle: the program's CPU time over 60 s of audio with nothing played, measured over the same
 #    60 s as that of a plain JUCE window with a silent JACK client beside it
 #    (app/tools/ZylIdleReference.cpp), both printed per thread, with the program's excess over the
 #    reference against its target of 0.6 % of a core; it fails only far above (2 %). After the
@@ -1480,7 +1483,35 @@ output_has setting "$settings" audioSetup '"system audioInputDeviceName=' \
   && die "odd value: the audio setup missing a quote was stored again"
 echo "   the file stayed, the presets and the note were kept, the default device played"
 
-# 28. Idle: with the audio running and nothing played (the factory program waits armed, its start
+step "28. a glissando over the piano at the factory gain stays within full scale"
+# The factory program, its gain at -4.0 dB: a press on the lowest key of the on-screen piano (its
+# white keys span x 40 to 662 of the window), then the pointer moves right 9 px every 50 ms across
+# the keys and lets go on the last. Each key it reaches plays a new chord while the earlier ones
+# still ring (their release is 0.7 s).
+write_settings
+start_program
+wait_for_jack_client
+glissando_from=44 glissando_to=660
+glissando=()
+for ((x = glissando_from + 9; x <= glissando_to; x += 9)); do
+  glissando+=(sleep 0.05 mousemove $((X + x)) $((Y + piano_y)))
+done
+xdotool mousemove $((X + glissando_from)) $((Y + piano_y))
+sleep 0.3
+start=$(now)
+# A picture of the keys lit half-way through.
+(sleep 2; shoot_raw glissando) &
+xdotool mousedown 1 "${glissando[@]}"
+released=$(now)
+xdotool mouseup 1
+wait $!
+sleep 2
+check "sound after the press (s)" sound "$levels" "$start" 1.0 0.01
+check "the glissando's peak, up to 2 s after the release, is at most full scale" peak "$levels" \
+  "$start" "$(later "$released" 2)" 1.0
+exit_program
+
+# 29. Idle: with the audio running and nothing played (the factory program waits armed, its start
 # button blinking), the program should barely wake. Beside it runs the idle reference: a plain
 # JUCE window of the same size with a JACK client that writes silence. Both are measured over the
 # same 60 s, so that the machine's load weighs on both alike; the CPU time of each (user and
@@ -1489,7 +1520,7 @@ echo "   the file stayed, the presets and the note were kept, the default device
 # timer thread; the audio callback): the target is at most 0.6 % of a core above the reference,
 # and the run fails far above it (2 %). Then the pointer, after resting the whole minute, comes
 # to rest on the tempo display, and its tooltip shows.
-step "28. idle CPU with the audio running, beside the idle reference"
+step "29. idle CPU with the audio running, beside the idle reference"
 # The target is 0.6 % of a core above the reference; a shared machine's noise can pass it, so the
 # run fails only far above it.
 idle_target=0.6

@@ -13,6 +13,12 @@
   checks.py quiet LEVELS FROM UNTIL THRESHOLD
       Every block recorded from wall-clock time FROM to UNTIL is at most THRESHOLD; fails at
       the first that is not, or when the recording does not cover the time.
+  checks.py peak LEVELS FROM UNTIL CEILING
+      The loudest block recorded from wall-clock time FROM to UNTIL is at most CEILING (1.0 is
+      full scale); prints its peak, also in dBFS; fails when it is louder, or when the recording
+      does not reach within 0.5 s of both ends of the time. Blocks the recorder read late (it missed cycles, as at an xrun, and
+      may have read a buffer that a late client was writing) are left out and counted; it fails
+      when they are more than half.
   checks.py window SHOT X Y W H
       The screenshot shows the window exactly at X, Y, W x H on a black root, with a menu bar of
       20 pixels holding light text on one background colour, and a drawn editor under it.
@@ -39,6 +45,7 @@
       foreign-name (the root module carries another product's name), version-3 (major version
       3), program-document (a program's document in place of the bank's), random (random bytes).
 """
+import math
 import struct
 import sys
 import xml.etree.ElementTree as ET
@@ -99,6 +106,27 @@ def quiet(path, start, until, threshold):
             fail(f"loud (peak {peak:.4f}) {stamp - start:.3f} s after the start")
     print(f"{len(blocks)} blocks over {until - start:.3f} s, the loudest at peak "
           f"{max(p for _, p in blocks):.4f}")
+
+
+def read_late_blocks(path):
+    with open(path) as f:
+        return {float(line.split()[0]) for line in f if line.split()[1:2] == ["late"]}
+
+
+def peak(path, start, until, ceiling):
+    blocks = [(s, p) for s, p in read_levels(path) if start <= s <= until]
+    if not blocks or blocks[0][0] > start + 0.5 or blocks[-1][0] < until - 0.5:
+        fail("the recording does not cover the time asked for")
+    late = read_late_blocks(path)
+    clean = [(s, p) for s, p in blocks if s not in late]
+    left_out = f"{len(blocks) - len(clean)} of {len(blocks)} blocks read late left out"
+    if 2 * len(clean) < len(blocks):
+        fail(f"too many blocks read late to judge: {left_out}")
+    stamp, loudest = max(clean, key=lambda block: block[1])
+    level = f"peak {loudest:.4f} ({20 * math.log10(loudest):+.2f} dBFS)" if loudest > 0 else "silent"
+    if loudest > ceiling:
+        fail(f"{level} {stamp - start:.3f} s after the start, above {ceiling} ({left_out})")
+    print(f"{level} {stamp - start:.3f} s after the start ({left_out})")
 
 
 def window(shot, x, y, w, h):
@@ -288,6 +316,8 @@ def main(argv):
         held(args[0], float(args[1]), float(args[2]), float(args[3]))
     elif command == "quiet":
         quiet(args[0], float(args[1]), float(args[2]), float(args[3]))
+    elif command == "peak":
+        peak(args[0], float(args[1]), float(args[2]), float(args[3]))
     elif command == "window":
         window(args[0], *map(int, args[1:5]))
     elif command == "factory-grid":

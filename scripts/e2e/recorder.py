@@ -6,7 +6,11 @@ Usage: recorder.py LEVELS_FILE
 Registers two inputs, connects every audio output port that does not belong to the JACK server
 ("system") or to itself to them, and keeps doing so as ports appear (the program may restart).
 Every process block appends a line "<wall-clock seconds> <peak>" to LEVELS_FILE, where peak is
-the largest absolute sample over both inputs; lines are flushed every 50 ms. Stops on SIGTERM.
+the largest absolute sample over both inputs; lines are flushed every 50 ms. A block that does
+not follow the previous one by exactly one period of the server's clock (the recorder missed
+cycles, as at an xrun) is followed by a line "<the same seconds> late <frames since the previous
+block>" (three fields, so that readers of the levels pass over it): such a block may have been
+read while a late client was writing the next one. Stops on SIGTERM.
 """
 import queue
 import signal
@@ -23,6 +27,9 @@ inputs = [client.inports.register(f"in_{i + 1}") for i in range(2)]
 pending = queue.SimpleQueue()
 
 
+previous_cycle = [None]
+
+
 @client.set_process_callback
 def process(frames):
     peak = 0.0
@@ -30,7 +37,10 @@ def process(frames):
         block = port.get_array()
         if block.size:
             peak = max(peak, float(numpy.max(numpy.abs(block))))
-    pending.put((time.time(), peak))
+    cycle = client.last_frame_time
+    step = None if previous_cycle[0] is None else (cycle - previous_cycle[0]) % (1 << 32)
+    previous_cycle[0] = cycle
+    pending.put((time.time(), peak, step if step is not None and step != frames else None))
 
 
 stop = threading.Event()
@@ -63,8 +73,10 @@ with client, open(levels_path, "a", buffering=1) as out:
         connect_new_outputs()
         while True:
             try:
-                stamp, peak = pending.get_nowait()
+                stamp, peak, late = pending.get_nowait()
             except queue.Empty:
                 break
             out.write(f"{stamp:.4f} {peak:.6f}\n")
+            if late is not None:
+                out.write(f"{stamp:.4f} late {late}\n")
         stop.wait(0.05)

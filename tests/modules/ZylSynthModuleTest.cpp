@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <tuple>
 
 namespace
 {
@@ -256,6 +257,75 @@ TEST_F(SynthModule, GainChangeRampsAcrossTheNextBlock)
     EXPECT_FLOAT_EQ(module->getPreviousGain(), 0.65f);
     EXPECT_LT(output().getMagnitude(0, 0, 16), 0.02f);
     EXPECT_GT(output().getMagnitude(0, kSynthBlock - 64, 64), 0.1f);
+}
+
+// A glissando of triads at the top gain, a new chord every three blocks while the earlier ones
+// still ring out in their release: the voices sum far above full scale unless the output is
+// limited. The blocks stay loud all the same.
+TEST_F(SynthModule, OverlappingChordsAtFullGainNeverPassFullScale)
+{
+    setGainIndex(77);
+    float loudest = 0.0f;
+    int loudestBlock = -1;
+    for (int root = 36, block = 0; root <= 84; root += 2)
+    {
+        std::vector<juce::MidiMessage> events;
+        if (root > 36)
+            for (int interval : { 0, 4, 7 })
+                events.push_back(juce::MidiMessage::noteOff(1, root - 2 + interval));
+        for (int interval : { 0, 4, 7 })
+            events.push_back(noteOn(root + interval));
+        runBlock(events);
+        for (int repeat = 0; repeat < 3; ++repeat, ++block)
+        {
+            if (repeat > 0)
+                runBlock();
+            for (int c = 0; c < output().getNumChannels(); ++c)
+            {
+                const auto range = output().findMinMax(c, 0, kSynthBlock);
+                const float peak = std::max(-range.getStart(), range.getEnd());
+                if (peak > loudest)
+                    std::tie(loudest, loudestBlock) = std::make_tuple(peak, block);
+            }
+        }
+    }
+    EXPECT_LE(loudest, 1.0f) << "block " << loudestBlock;
+    EXPECT_GT(loudest, 0.8f);
+}
+
+// Below -1 dBFS the output is the synthesiser's own, bit for bit: a sine at 0.89 played at its
+// own pitch through the module's render, against the same bank rendered by a synthesiser alone.
+TEST_F(SynthModule, AQuietSignalPassesBitForBit)
+{
+    juce::AudioSampleBuffer sine(1, 44100);
+    for (int i = 0; i < sine.getNumSamples(); ++i)
+        sine.setSample(0, i, 0.89f * static_cast<float>(std::sin(2.0 * juce::MathConstants<double>::pi * 441.0 * i / 44100.0)));
+    const std::string xml = "<soundBank type=\"sampler\" attackTime=\"0\"><sounds>"
+                            "<sound name=\"sine\" rootMidiNote=\"60\" firstMidiNote=\"0\" lastMidiNote=\"127\"/>"
+                            "</sounds></soundBank>";
+    const auto zip = zyltest::makeZip({ { "_metadata.xml", zyltest::textBlock(xml) },
+                                        { "sine.wav", zyltest::makeWav(sine, 44100.0) } });
+    juce::MemoryInputStream stream(zip, false), referenceStream(zip, false);
+    ZylSynth quiet(stream), reference(referenceStream);
+
+    juce::AudioSampleBuffer rendered(2, kSynthBlock), expected(2, kSynthBlock);
+    for (int block = 0; block < 40; ++block)
+    {
+        juce::MidiBuffer events, referenceEvents;
+        if (block == 0)
+        {
+            events.addEvent(noteOn(60), 0);
+            referenceEvents.addEvent(noteOn(60), 0);
+        }
+        module->render(quiet, rendered, events, 1.0f, 1.0f, false);
+        expected.clear();
+        reference.renderNextBlock(expected, referenceEvents, 0, kSynthBlock);
+        ASSERT_GT(expected.getMagnitude(0, kSynthBlock), block == 0 ? 0.5f : 0.85f);
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < kSynthBlock; ++i)
+                ASSERT_EQ(rendered.getSample(c, i), expected.getSample(c, i))
+                    << "block " << block << ", channel " << c << ", sample " << i;
+    }
 }
 
 TEST_F(SynthModule, TheSixtyFifthNoteStealsAVoice)
