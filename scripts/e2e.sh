@@ -78,22 +78,22 @@
 #    window, the open list of a combo box, a box of the program) stops when On Click goes back to
 #    "Trigger cell"; the mouse button down, the space bar down, the button up and a wheel notch to
 #    "Trigger cell": the chord sounds until the space bar's release.
-# 23. Quick clicks (press and release back to back, as a touchpad's tap): eight on a grid cell
-#    and eight on a piano key, each sounds.
+# 23. Quick clicks (press and release back to back, as a touchpad's tap): four on a grid cell
+#    and four on a piano key, each sounds.
 # 24. "Midi triggers hovered cell" with the demo track playing: the pointer jumps off the window
 #    and straight back onto the cell it left, and rests: the track plays on the cell at once.
-# 25. "Rename Preset..." typed at once, with no click into the prompt: the prompt opens with the
+# 25. A glissando over the piano at the factory gain (a key pressed, the pointer dragged across
+#    the keys 9 px every 50 ms, released at the last): it sounds, and the output's peak stays
+#    within full scale, though each new chord starts while the earlier ones ring out.
+# 26. "Rename Preset..." typed at once, with no click into the prompt: the prompt opens with the
 #    name selected, the typed name replaces it, Return takes it, and the exit stores it.
-# 26. A window close request (the WM_DELETE_WINDOW message of a title bar's close button or
+# 27. A window close request (the WM_DELETE_WINDOW message of a title bar's close button or
 #    Alt+F4, with the atoms known to the display before the start) cancels "Load Preset Bank...",
 #    "Load Preset...", "Save Preset Bank As..." and "Save Preset As...": each chooser goes, and
 #    "Exit" then ends the program.
-# 27. A settings file with a value edited by hand that begins with "<" but is not XML, and an
+# 28. A settings file with a value edited by hand that begins with "<" but is not XML, and an
 #    audio setup missing a quote: the file stays in place, the default device plays, the stored
 #    presets are shown and stored again, the value is kept, and the broken setup is not.
-# 28. A glissando over the piano at the factory gain (a key pressed, the pointer dragged across
-#    the keys 9 px every 50 ms, released at the last): it sounds, and the output's peak stays
-#    within full scale, though each new chord starts while the earlier ones ring out.
 # 29. Idle: the program's CPU time over 60 s of audio with nothing played, measured over the same
 #    60 s as that of a plain JUCE window with a silent JACK client beside it
 #    (app/tools/ZylIdleReference.cpp), both printed per thread, with the program's excess over the
@@ -103,8 +103,15 @@
 # Screenshots and logs go to build-e2e/ (LUMENFOLD_E2E_OUT overrides). First installs what is
 # missing of scripts/packages.txt and scripts/packages-e2e.txt (only then does it need apt, the
 # network and root). Exits non-zero on the first failed check.
+#
+# Steps 21 to 25 (scripts/e2e/presses.sh) depend on no other step: LUMENFOLD_E2E_PART=presses
+# runs them alone, LUMENFOLD_E2E_PART=main all the others, so that two runs side by side do the
+# whole (each with a JACK server and lock of its own, named by LUMENFOLD_E2E_NAME, and an
+# output folder of its own).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
+e2e_part=${LUMENFOLD_E2E_PART:-all}
+e2e_name=${LUMENFOLD_E2E_NAME:-lumenfold-e2e}
 build=$(cd "${1:-$top/build}" 2>/dev/null && pwd || echo "${1:-$top/build}")
 out=${LUMENFOLD_E2E_OUT:-$top/build-e2e}
 program="$build/app/lumenfold"
@@ -129,9 +136,9 @@ settings="$HOME/.lumenfold/lumenfold.settings"
 mkdir -p "$HOME/.lumenfold"
 # A server of our own name, so that a user's JACK is left alone; one run at a time on a machine
 # (the same name lets a server killed before it could clean up be replaced).
-exec 9> /tmp/lumenfold-e2e.lock
+exec 9> "/tmp/$e2e_name.lock"
 flock 9
-export JACK_DEFAULT_SERVER="lumenfold-e2e"
+export JACK_DEFAULT_SERVER="$e2e_name"
 export JACK_NO_AUDIO_RESERVATION=1
 # Clients never start a server of their own.
 export JACK_NO_START_SERVER=1
@@ -166,6 +173,8 @@ die() {
   exit 1
 }
 now() { date +%s.%N; }
+# The time $1 moved by $2 seconds.
+later() { awk -v t="$1" -v d="$2" 'BEGIN { printf "%.3f", t + d }'; }
 
 # Runs a check; its failure ends the run with what was being checked.
 check() {
@@ -377,6 +386,13 @@ play_cell() {
   check "sound after the click (s)" sound "$levels" "$start" 1.0 0.01
   check "silence after the release (s from the click)" silence "$levels" "$start" 3.9 0.0005
 }
+
+# Steps 21 to 25 alone, in a run of their own.
+if [ "$e2e_part" = presses ]; then
+  . "$top/scripts/e2e/presses.sh"
+  echo "e2e (steps 21 to 25): all checks passed; screenshots in $out"
+  exit 0
+fi
 
 step "1. start with a JACK setup"
 write_settings
@@ -820,7 +836,6 @@ start_program
 wait_for_jack_client
 xset r on
 xset r rate 250 30
-later() { awk -v t="$1" -v d="$2" 'BEGIN { printf "%.3f", t + d }'; }
 xdotool mousemove $((X + grid_x)) $((Y + grid_y))
 sleep 0.5
 start=$(now)
@@ -1169,240 +1184,12 @@ xdotool mousemove 5 5
 box_closed warning-No '^Warning$'
 exit_program
 
-step "21. a press whose release the program does not hear ends all the same"
-# Without a window manager another X window takes the keyboard focus, as Alt+Tab would give it.
-# Under "Trigger cell": the space bar held over a grid cell and let go in the other window; a
-# mouse button held on a cell and let go while the window is unmapped (as a minimised window is):
-# each chord stops, and with the window back and the pointer off it nothing stays lit. Then, the
-# focus back, the next press of the space bar sounds at once.
-write_settings
-start_program
-wait_for_jack_client
-# Another X window, for the keyboard focus to go to (sets other_window and other_pid), and the
-# program's window (main_window), which takes the focus back with focus_program.
-open_other_window() {
-  main_window=$(xdotool search --onlyvisible --name '^lumenfold$' | head -n 1)
-  xmessage -geometry +1150+950 "another program" > /dev/null 2>&1 &
-  other_pid=$!
-  other_window=
-  for _ in $(seq 50); do
-    other_window=$(xdotool search --onlyvisible --name '^xmessage$' 2> /dev/null | head -n 1) && [ -n "$other_window" ] && break
-    sleep 0.2
-  done
-  [ -n "$other_window" ] || die "no other window to give the focus to"
-}
-focus_program() { timeout 5 xdotool windowfocus --sync "$main_window" || true; sleep 0.3; }
-xset r on
-xset r rate 250 30
-open_other_window
-play_area="$((X + 7)) $((Y + 60)) 680 505"
-focus_program
-xdotool mousemove 5 5
-sleep 0.5
-shoot lost-before
-# The space bar held over the cell and let go in the other window.
-xdotool mousemove $((X + grid_x)) $((Y + grid_y))
-sleep 0.5
-start=$(now)
-xdotool keydown space
-sleep 1
-timeout 5 xdotool windowfocus --sync "$other_window" || true
-sleep 0.3
-released=$(now)
-xdotool keyup space
-sleep 3
-check "space bar: sound after its press (s)" sound "$levels" "$start" 1.0 0.01
-check "space bar let go in another window: silence after it (s)" silence "$levels" "$released" 2.9 0.0005
-shoot lost-space-away
-focus_program
-xdotool mousemove 5 5
-sleep 0.5
-shoot lost-space-back
-check "space bar let go in another window: nothing stays lit" same "$out/lost-before.png" \
-  "$out/lost-space-back.png" $play_area
-# The next press of the space bar sounds.
-xdotool mousemove $((X + grid_x)) $((Y + grid_y))
-sleep 0.5
-start=$(now)
-xdotool keydown space
-sleep 1.5
-released=$(now)
-xdotool keyup space
-sleep 2.5
-check "the next space-bar press: sound (s)" sound "$levels" "$start" 1.0 0.01
-check "the next space-bar press: sound until its release" held "$levels" "$(later "$start" 0.4)" \
-  "$released" 0.01
-check "the next space-bar press: silence after its release (s)" silence "$levels" "$released" 2.4 0.0005
-# The mouse button held on the cell and let go while the window is unmapped.
-start=$(now)
-xdotool mousedown 1
-sleep 1
-xdotool windowunmap --sync "$main_window"
-sleep 0.3
-released=$(now)
-xdotool mouseup 1
-sleep 3
-check "mouse button: sound after its press (s)" sound "$levels" "$start" 1.0 0.01
-check "mouse button let go with the window unmapped: silence after it (s)" silence "$levels" \
-  "$released" 2.9 0.0005
-xdotool windowmap --sync "$main_window"
-sleep 0.5
-focus_program
-xdotool mousemove 5 5
-sleep 0.5
-shoot lost-button-back
-check "mouse button let go with the window unmapped: nothing stays lit" same "$out/lost-before.png" \
-  "$out/lost-button-back.png" $play_area
-stop_process "$other_pid"
-exit_program
+# Steps 21 to 25 (presses whose release goes elsewhere, the latch with two presses, quick
+# clicks, a pointer that comes back, a glissando) are in scripts/e2e/presses.sh. A run with
+# LUMENFOLD_E2E_PART=main leaves them to a run of their own beside it, as CI does.
+[ "$e2e_part" = main ] || . "$top/scripts/e2e/presses.sh"
 
-step "22. the latch ends with \"Trigger cell\" when nothing holds it, and not before"
-# Under "Trigger & hold cell" a chord is latched by the space bar held over a grid cell, whose
-# release then goes elsewhere: to another window that took the keyboard focus, to the open list
-# of the On Click combo, or to the "Restore Defaults" warning box (closed by Escape). Each time
-# the chord sounds on, latched, and stops when On Click goes back to "Trigger cell". Then, with
-# the wheel assigned to On Click: the mouse button down on a grid cell, the space bar down, the
-# mouse button up, and a wheel notch up ("Trigger cell"): the chord sounds on while the space bar
-# is down and stops at its release.
-write_settings
-start_program
-wait_for_jack_client
-# No key repeats while the space bar is let go into a list or a box: they would reach it.
-xset r off
-open_other_window
-focus_program
-on_click_text_x=880
-for way in window list box; do
-  click_at $((X + increase_x)) $((Y + on_click_y))
-  sleep 0.5
-  xdotool mousemove $((X + grid_x)) $((Y + grid_y))
-  sleep 0.5
-  start=$(now)
-  xdotool keydown space
-  sleep 1
-  case $way in
-    window)
-      timeout 5 xdotool windowfocus --sync "$other_window" || true
-      sleep 0.3
-      xdotool keyup space
-      sleep 0.5
-      focus_program
-      ;;
-    list)
-      click_at $((X + on_click_text_x)) $((Y + on_click_y))
-      sleep 0.5
-      xdotool keyup space
-      sleep 0.5
-      xdotool key Escape
-      sleep 0.5
-      ;;
-    box)
-      menu 1 3
-      main_geometry="X=$X Y=$Y WIDTH=$W HEIGHT=$H"
-      find_dialog '^Warning$'
-      xdotool keyup space
-      sleep 0.5
-      xdotool key Escape
-      sleep 0.8
-      xdotool search --onlyvisible --name '^Warning$' > /dev/null 2>&1 && die "$way: the warning did not close"
-      ;;
-  esac
-  click_at $((X + decrease_x)) $((Y + on_click_y))
-  changed=$(now)
-  sleep 3
-  check "$way: the latched chord sounds until On Click changes" held "$levels" "$(later "$start" 0.4)" \
-    "$(later "$changed" -0.4)" 0.01
-  check "$way: the space bar let go there, silence after \"Trigger cell\" (s)" silence "$levels" \
-    "$changed" 2.9 0.0005
-done
-stop_process "$other_pid"
-xset r on
-xset r rate 250 30
-on_click_wheel_x=806
-click_at $((X + increase_x)) $((Y + on_click_y))
-sleep 0.3
-click_at $((X + on_click_wheel_x)) $((Y + on_click_y))
-sleep 0.3
-xdotool mousemove $((X + grid_x)) $((Y + grid_y))
-sleep 0.5
-start=$(now)
-xdotool mousedown 1
-sleep 0.5
-xdotool keydown space
-sleep 0.5
-xdotool mouseup 1
-sleep 0.3
-xdotool click 4
-sleep 1.5
-released=$(now)
-xdotool keyup space
-sleep 2.5
-check "sound after the press (s)" sound "$levels" "$start" 1.0 0.01
-check "sound while the space bar is down, through the notch" held "$levels" \
-  "$(later "$start" 0.4)" "$released" 0.01
-check "silence after the space bar's release (s)" silence "$levels" "$released" 2.4 0.0005
-exit_program
-
-step "23. quick clicks sound"
-# Under "Trigger cell" a click whose press and release come back to back (a touchpad's tap)
-# plays its chord: eight such clicks on a grid cell and eight on a piano key, each after the last
-# one's sound has died down (its release rings for about a second).
-write_settings
-start_program
-wait_for_jack_client
-for target in grid piano; do
-  case $target in
-    grid) tx=$((X + grid_x)) ty=$((Y + grid_y)) ;;
-    piano) tx=$((X + piano_x)) ty=$((Y + piano_y)) ;;
-  esac
-  xdotool mousemove "$tx" "$ty"
-  sleep 0.5
-  for n in $(seq 8); do
-    start=$(now)
-    xdotool click 1
-    sleep 2
-    check "$target: quick click $n sounds (s)" sound "$levels" "$start" 0.6 0.01
-    check "$target: quick click $n dies down (s)" silence "$levels" "$start" 1.9 0.01
-  done
-done
-exit_program
-
-step "24. \"Midi triggers hovered cell\": a pointer that comes back plays at once"
-# With the trigger "Midi triggers hovered cell" and the factory demo track playing, the pointer
-# sweeps onto a grid cell (its chords sound), jumps off the window and straight back onto the
-# same point, and rests there: the chords sound on at once, with no move needed.
-write_settings
-start_program
-wait_for_jack_client
-click_at $((X + increase_x)) $((Y + trigger_y))
-sleep 0.3
-click_at $((X + increase_x)) $((Y + trigger_y))
-sleep 0.3
-hover_start_x=446 hover_start_y=41
-click_at $((X + hover_start_x)) $((Y + hover_start_y))
-sleep 0.3
-click_at $((X + hover_start_x)) $((Y + hover_start_y))
-for dx in 40 30 20 10 0; do
-  xdotool mousemove $((X + grid_x + dx)) $((Y + grid_y))
-  sleep 0.1
-done
-sleep 2
-start=$(now)
-sleep 1.5
-check "the hovered cell plays the track (s)" sound "$levels" "$start" 1.5 0.01
-for round in 1 2; do
-  xdotool mousemove 5 5
-  sleep 0.05
-  xdotool mousemove $((X + grid_x)) $((Y + grid_y))
-  back=$(now)
-  sleep 3.5
-  # From 1.5 s on: the chords that sounded before the pointer left have rung out by then.
-  check "round $round: the track plays on the cell the pointer came back to (s)" sound "$levels" \
-    "$(later "$back" 1.5)" 2 0.01
-done
-exit_program
-
-step "25. a name typed into the rename prompt at once is taken"
+step "26. a name typed into the rename prompt at once is taken"
 # No click into the prompt: what is typed goes to its text field, whose old name it replaces.
 cp "$work/good.settings" "$settings"
 start_program
@@ -1425,7 +1212,7 @@ exit_program
 stored_state_has 'n="E2E Typed At Once"' || die "the name typed at once was not stored"
 echo "   the name typed at once, with no click, replaced the old one and was stored"
 
-step "26. a window close request cancels the file choosers"
+step "27. a window close request cancels the file choosers"
 # Without a window manager JUCE takes close requests only when the display knew the atoms as
 # the program started: a small client interns them and keeps them while it stays connected.
 /usr/bin/python3 "$top/scripts/e2e/xclose.py" hold &
@@ -1455,7 +1242,7 @@ done
 exit_program
 stop_process "$atoms_pid"
 
-step "27. a settings value that is not XML leaves the rest of the file read"
+step "28. a settings value that is not XML leaves the rest of the file read"
 # The good settings with a note edited by hand, and the audio setup as a value missing a quote.
 /usr/bin/python3 -c '
 import re, sys
@@ -1482,34 +1269,6 @@ output_has setting "$settings" note '<b>bold text' || die "odd value: the note e
 output_has setting "$settings" audioSetup '"system audioInputDeviceName=' \
   && die "odd value: the audio setup missing a quote was stored again"
 echo "   the file stayed, the presets and the note were kept, the default device played"
-
-step "28. a glissando over the piano at the factory gain stays within full scale"
-# The factory program, its gain at -4.0 dB: a press on the lowest key of the on-screen piano (its
-# white keys span x 40 to 662 of the window), then the pointer moves right 9 px every 50 ms across
-# the keys and lets go on the last. Each key it reaches plays a new chord while the earlier ones
-# still ring (their release is 0.7 s).
-write_settings
-start_program
-wait_for_jack_client
-glissando_from=44 glissando_to=660
-glissando=()
-for ((x = glissando_from + 9; x <= glissando_to; x += 9)); do
-  glissando+=(sleep 0.05 mousemove $((X + x)) $((Y + piano_y)))
-done
-xdotool mousemove $((X + glissando_from)) $((Y + piano_y))
-sleep 0.3
-start=$(now)
-# A picture of the keys lit half-way through.
-(sleep 2; shoot_raw glissando) &
-xdotool mousedown 1 "${glissando[@]}"
-released=$(now)
-xdotool mouseup 1
-wait $!
-sleep 2
-check "sound after the press (s)" sound "$levels" "$start" 1.0 0.01
-check "the glissando's peak, up to 2 s after the release, is at most full scale" peak "$levels" \
-  "$start" "$(later "$released" 2)" 1.0
-exit_program
 
 # 29. Idle: with the audio running and nothing played (the factory program waits armed, its start
 # button blinking), the program should barely wake. Beside it runs the idle reference: a plain

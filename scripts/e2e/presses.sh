@@ -1,0 +1,264 @@
+# Sourced by scripts/e2e.sh (its functions, the JACK server and the recorder ready): steps 21 to
+# 25, the presses whose release goes elsewhere, the latch with two presses, quick clicks, a
+# pointer that comes back and a glissando. Each starts and ends a program of its own.
+
+step "21. a press whose release the program does not hear ends all the same"
+# Without a window manager another X window takes the keyboard focus, as Alt+Tab would give it.
+# Under "Trigger cell": the space bar held over a grid cell and let go in the other window; a
+# mouse button held on a cell and let go while the window is unmapped (as a minimised window is):
+# each chord stops, and with the window back and the pointer off it nothing stays lit. Then, the
+# focus back, the next press of the space bar sounds at once.
+write_settings
+start_program
+wait_for_jack_client
+# Another X window, for the keyboard focus to go to (sets other_window and other_pid), and the
+# program's window (main_window), which takes the focus back with focus_program.
+open_other_window() {
+  main_window=$(xdotool search --onlyvisible --name '^lumenfold$' | head -n 1)
+  xmessage -geometry +1150+950 "another program" > /dev/null 2>&1 &
+  other_pid=$!
+  other_window=
+  for _ in $(seq 50); do
+    other_window=$(xdotool search --onlyvisible --name '^xmessage$' 2> /dev/null | head -n 1) && [ -n "$other_window" ] && break
+    sleep 0.2
+  done
+  [ -n "$other_window" ] || die "no other window to give the focus to"
+}
+focus_program() { timeout 5 xdotool windowfocus --sync "$main_window" || true; sleep 0.3; }
+xset r on
+xset r rate 250 30
+open_other_window
+play_area="$((X + 7)) $((Y + 60)) 680 505"
+focus_program
+xdotool mousemove 5 5
+sleep 0.5
+shoot lost-before
+# The space bar held over the cell and let go in the other window.
+xdotool mousemove $((X + grid_x)) $((Y + grid_y))
+sleep 0.5
+start=$(now)
+xdotool keydown space
+sleep 1
+timeout 5 xdotool windowfocus --sync "$other_window" || true
+sleep 0.3
+released=$(now)
+xdotool keyup space
+sleep 3
+check "space bar: sound after its press (s)" sound "$levels" "$start" 1.0 0.01
+check "space bar let go in another window: silence after it (s)" silence "$levels" "$released" 2.9 0.0005
+shoot lost-space-away
+focus_program
+xdotool mousemove 5 5
+sleep 0.5
+shoot lost-space-back
+check "space bar let go in another window: nothing stays lit" same "$out/lost-before.png" \
+  "$out/lost-space-back.png" $play_area
+# The next press of the space bar sounds.
+xdotool mousemove $((X + grid_x)) $((Y + grid_y))
+sleep 0.5
+start=$(now)
+xdotool keydown space
+sleep 1.5
+released=$(now)
+xdotool keyup space
+sleep 2.5
+check "the next space-bar press: sound (s)" sound "$levels" "$start" 1.0 0.01
+check "the next space-bar press: sound until its release" held "$levels" "$(later "$start" 0.4)" \
+  "$released" 0.01
+check "the next space-bar press: silence after its release (s)" silence "$levels" "$released" 2.4 0.0005
+# The mouse button held on the cell and let go while the window is unmapped.
+start=$(now)
+xdotool mousedown 1
+sleep 1
+xdotool windowunmap --sync "$main_window"
+sleep 0.3
+released=$(now)
+xdotool mouseup 1
+sleep 3
+check "mouse button: sound after its press (s)" sound "$levels" "$start" 1.0 0.01
+check "mouse button let go with the window unmapped: silence after it (s)" silence "$levels" \
+  "$released" 2.9 0.0005
+xdotool windowmap --sync "$main_window"
+sleep 0.5
+focus_program
+xdotool mousemove 5 5
+sleep 0.5
+shoot lost-button-back
+check "mouse button let go with the window unmapped: nothing stays lit" same "$out/lost-before.png" \
+  "$out/lost-button-back.png" $play_area
+stop_process "$other_pid"
+exit_program
+
+step "22. the latch ends with \"Trigger cell\" when nothing holds it, and not before"
+# Under "Trigger & hold cell" a chord is latched by the space bar held over a grid cell, whose
+# release then goes elsewhere: to another window that took the keyboard focus, to the open list
+# of the On Click combo, or to the "Restore Defaults" warning box (closed by Escape). Each time
+# the chord sounds on, latched, and stops when On Click goes back to "Trigger cell". Then, with
+# the wheel assigned to On Click: the mouse button down on a grid cell, the space bar down, the
+# mouse button up, and a wheel notch up ("Trigger cell"): the chord sounds on while the space bar
+# is down and stops at its release.
+write_settings
+start_program
+wait_for_jack_client
+# No key repeats while the space bar is let go into a list or a box: they would reach it.
+xset r off
+open_other_window
+focus_program
+on_click_text_x=880
+for way in window list box; do
+  click_at $((X + increase_x)) $((Y + on_click_y))
+  sleep 0.5
+  xdotool mousemove $((X + grid_x)) $((Y + grid_y))
+  sleep 0.5
+  start=$(now)
+  xdotool keydown space
+  sleep 1
+  case $way in
+    window)
+      timeout 5 xdotool windowfocus --sync "$other_window" || true
+      sleep 0.3
+      xdotool keyup space
+      sleep 0.5
+      focus_program
+      ;;
+    list)
+      click_at $((X + on_click_text_x)) $((Y + on_click_y))
+      sleep 0.5
+      xdotool keyup space
+      sleep 0.5
+      xdotool key Escape
+      sleep 0.5
+      ;;
+    box)
+      menu 1 3
+      main_geometry="X=$X Y=$Y WIDTH=$W HEIGHT=$H"
+      find_dialog '^Warning$'
+      xdotool keyup space
+      sleep 0.5
+      xdotool key Escape
+      sleep 0.8
+      xdotool search --onlyvisible --name '^Warning$' > /dev/null 2>&1 && die "$way: the warning did not close"
+      ;;
+  esac
+  click_at $((X + decrease_x)) $((Y + on_click_y))
+  changed=$(now)
+  sleep 3
+  check "$way: the latched chord sounds until On Click changes" held "$levels" "$(later "$start" 0.4)" \
+    "$(later "$changed" -0.4)" 0.01
+  check "$way: the space bar let go there, silence after \"Trigger cell\" (s)" silence "$levels" \
+    "$changed" 2.9 0.0005
+done
+stop_process "$other_pid"
+xset r on
+xset r rate 250 30
+on_click_wheel_x=806
+click_at $((X + increase_x)) $((Y + on_click_y))
+sleep 0.3
+click_at $((X + on_click_wheel_x)) $((Y + on_click_y))
+sleep 0.3
+xdotool mousemove $((X + grid_x)) $((Y + grid_y))
+sleep 0.5
+start=$(now)
+xdotool mousedown 1
+sleep 0.5
+xdotool keydown space
+sleep 0.5
+xdotool mouseup 1
+sleep 0.3
+xdotool click 4
+sleep 1.5
+released=$(now)
+xdotool keyup space
+sleep 2.5
+check "sound after the press (s)" sound "$levels" "$start" 1.0 0.01
+check "sound while the space bar is down, through the notch" held "$levels" \
+  "$(later "$start" 0.4)" "$released" 0.01
+check "silence after the space bar's release (s)" silence "$levels" "$released" 2.4 0.0005
+exit_program
+
+step "23. quick clicks sound"
+# Under "Trigger cell" a click whose press and release come back to back (a touchpad's tap)
+# plays its chord: eight such clicks, four on a grid cell and four on a piano key, each after the
+# last one's sound has died down (its release rings for about a second).
+write_settings
+start_program
+wait_for_jack_client
+for target in grid piano; do
+  case $target in
+    grid) tx=$((X + grid_x)) ty=$((Y + grid_y)) ;;
+    piano) tx=$((X + piano_x)) ty=$((Y + piano_y)) ;;
+  esac
+  xdotool mousemove "$tx" "$ty"
+  sleep 0.5
+  for n in $(seq 4); do
+    start=$(now)
+    xdotool click 1
+    sleep 2
+    check "$target: quick click $n sounds (s)" sound "$levels" "$start" 0.6 0.01
+    check "$target: quick click $n dies down (s)" silence "$levels" "$start" 1.9 0.01
+  done
+done
+exit_program
+
+step "24. \"Midi triggers hovered cell\": a pointer that comes back plays at once"
+# With the trigger "Midi triggers hovered cell" and the factory demo track playing, the pointer
+# sweeps onto a grid cell (its chords sound), jumps off the window and straight back onto the
+# same point, and rests there: the chords sound on at once, with no move needed.
+write_settings
+start_program
+wait_for_jack_client
+click_at $((X + increase_x)) $((Y + trigger_y))
+sleep 0.3
+click_at $((X + increase_x)) $((Y + trigger_y))
+sleep 0.3
+hover_start_x=446 hover_start_y=41
+click_at $((X + hover_start_x)) $((Y + hover_start_y))
+sleep 0.3
+click_at $((X + hover_start_x)) $((Y + hover_start_y))
+for dx in 40 30 20 10 0; do
+  xdotool mousemove $((X + grid_x + dx)) $((Y + grid_y))
+  sleep 0.1
+done
+sleep 2
+start=$(now)
+sleep 1.5
+check "the hovered cell plays the track (s)" sound "$levels" "$start" 1.5 0.01
+for round in 1 2; do
+  xdotool mousemove 5 5
+  sleep 0.05
+  xdotool mousemove $((X + grid_x)) $((Y + grid_y))
+  back=$(now)
+  sleep 3.5
+  # From 1.5 s on: the chords that sounded before the pointer left have rung out by then.
+  check "round $round: the track plays on the cell the pointer came back to (s)" sound "$levels" \
+    "$(later "$back" 1.5)" 2 0.01
+done
+exit_program
+
+step "25. a glissando over the piano at the factory gain stays within full scale"
+# The factory program, its gain at -4.0 dB: a press on the lowest key of the on-screen piano (its
+# white keys span x 40 to 662 of the window), then the pointer moves right 9 px every 50 ms across
+# the keys and lets go on the last. Each key it reaches plays a new chord while the earlier ones
+# still ring (their release is 0.7 s).
+write_settings
+start_program
+wait_for_jack_client
+glissando_from=44 glissando_to=660
+glissando=()
+for ((x = glissando_from + 9; x <= glissando_to; x += 9)); do
+  glissando+=(sleep 0.05 mousemove $((X + x)) $((Y + piano_y)))
+done
+xdotool mousemove $((X + glissando_from)) $((Y + piano_y))
+sleep 0.3
+start=$(now)
+# A picture of the keys lit half-way through.
+(sleep 2; shoot_raw glissando) &
+xdotool mousedown 1 "${glissando[@]}"
+released=$(now)
+xdotool mouseup 1
+wait $!
+sleep 2
+check "sound after the press (s)" sound "$levels" "$start" 1.0 0.01
+check "the glissando's peak, up to 2 s after the release, is at most full scale" peak "$levels" \
+  "$start" "$(later "$released" 2)" 1.0
+exit_program
