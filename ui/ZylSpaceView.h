@@ -95,8 +95,9 @@ public:
     virtual ZylCell* cellAt(double x, double y);
     virtual void repaintCell(const ZylCell* cell);
     virtual void repaintCells(const std::vector<ZylCell*>& cells);
-    // A press (down) triggers the cell under the view point; a release releases every sounding
-    // cell unless the layer latches.
+    // A press (down) triggers the cell under the view point, anew when it sounds already; a
+    // release releases every sounding cell unless the layer latches or a key or button still
+    // holds it (cells the audio has not played yet sound for one block first).
     virtual void pressAt(int x, int y, bool down, float velocity);
     // Presses the cell newly under the view point (and unpresses the previous one); with
     // buttonDown the press may also trigger it.
