@@ -3,6 +3,8 @@
 #include "space/ZylCell.h"
 #include "space/ZylLiveSpace.h"
 #include "space/ZylSpace.h"
+#include "space/ZylSpaceModule.h"
+#include "tests/framework/ZylParameterTestSupport.h"
 #include "ui/ZylSpaceView.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -14,6 +16,19 @@
 
 namespace zyltest
 {
+// The modes of the space module in which a click plays the major triad of its cell: the mouse
+// triggers, "Trigger cell", the chord rooted at the clicked cell, C chromatic, on the LH space.
+inline void selectClickPlaysMajorTriad(ZylSpaceModule& module)
+{
+    selectByName(module.getSpaceParameter(), L"LH");
+    selectByName(module.getTriggerParameter(), L"Mouse Cl");
+    selectByName(module.getOnClickParameter(), L"Tr Click");
+    selectByName(module.getAssistParameter(), L"Ch Root");
+    selectByName(module.getKeyParameter(), L"C");
+    selectByName(module.getScaleParameter(), L"Chroma");
+    selectByName(module.getChordParameter(), L"M");
+}
+
 // A space view that records its repaints and plays the pointer from a set position. What it
 // finds of the keyboard, the mouse and its window, its clock and its checks are the test's: a
 // check asked for is noted (checkDueMs, -1 for none), never run by a timer.

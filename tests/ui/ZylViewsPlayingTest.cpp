@@ -73,13 +73,7 @@ struct Playing : ::testing::Test
         chordView = std::make_unique<CountingChordView>(editor.get());
         gridPanel->setBounds(0, 0, 690, 430);
         pianoPanel->setBounds(0, 0, 690, 71);
-        zyltest::selectByName(module().getSpaceParameter(), L"LH");
-        zyltest::selectByName(module().getTriggerParameter(), L"Mouse Cl");
-        zyltest::selectByName(module().getOnClickParameter(), L"Tr Click");
-        zyltest::selectByName(module().getAssistParameter(), L"Ch Root");
-        zyltest::selectByName(module().getKeyParameter(), L"C");
-        zyltest::selectByName(module().getScaleParameter(), L"Chroma");
-        zyltest::selectByName(module().getChordParameter(), L"M");
+        zyltest::selectClickPlaysMajorTriad(module());
         blocks(2);
     }
 

@@ -52,13 +52,7 @@ struct PressWorld
         {
             filter.setCurrentProgram(program);
             zyltest::drainMessageQueue();
-            zyltest::selectByName(module().getSpaceParameter(), L"LH");
-            zyltest::selectByName(module().getTriggerParameter(), L"Mouse Cl");
-            zyltest::selectByName(module().getOnClickParameter(), L"Tr Click");
-            zyltest::selectByName(module().getAssistParameter(), L"Ch Root");
-            zyltest::selectByName(module().getKeyParameter(), L"C");
-            zyltest::selectByName(module().getScaleParameter(), L"Chroma");
-            zyltest::selectByName(module().getChordParameter(), L"M");
+            zyltest::selectClickPlaysMajorTriad(module());
         }
         gridCell = zyltest::shownCellOf(*grid, 60);
         pianoKey = zyltest::shownCellOf(*piano, 60);
