@@ -107,7 +107,8 @@
 # Steps 21 to 25 (scripts/e2e/presses.sh) depend on no other step: LUMENFOLD_E2E_PART=presses
 # runs them alone, LUMENFOLD_E2E_PART=main all the others, so that two runs side by side do the
 # whole (each with a JACK server and lock of its own, named by LUMENFOLD_E2E_NAME, and an
-# output folder of its own).
+# output folder of its own). LUMENFOLD_E2E_STARTED names a file touched once the run's first
+# window has shown, for the other run to start after it.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 e2e_part=${LUMENFOLD_E2E_PART:-all}
@@ -243,22 +244,47 @@ write_settings() {
 X= Y= W= H=
 # Starts the program (through the command given, if any, which ends by running it in its own
 # process) and waits for its window; sets X, Y, W, H.
+# A loaded machine may take seconds: the wait is long, a slow start is reported, and a window that
+# never shows leaves what the program was doing in the log.
 start_program() {
   "$@" "$program" >> "$out/program.log" 2>&1 &
   program_pid=$!
-  local window=
-  for _ in $(seq 100); do
+  local window= started=$SECONDS
+  for _ in $(seq 300); do
     window=$(xdotool search --onlyvisible --name '^lumenfold$' 2> /dev/null | head -n 1) && [ -n "$window" ] && break
     kill -0 "$program_pid" 2> /dev/null || die "the program ended at start"
     sleep 0.2
   done
-  [ -n "$window" ] || die "no window"
+  [ -n "$window" ] || { describe_stuck_program; die "no window after $((SECONDS - started)) s"; }
+  [ $((SECONDS - started)) -lt 10 ] || echo "   (the window took $((SECONDS - started)) s to show)"
+  # The first window of a run tells a run started beside this one that it may start too.
+  [ -z "${LUMENFOLD_E2E_STARTED:-}" ] || touch "$LUMENFOLD_E2E_STARTED"
   # Let the editor paint and the audio start; then the window's settled place and size.
   sleep 1.5
   window=$(xdotool search --onlyvisible --name '^lumenfold$' 2> /dev/null | head -n 1)
   [ -n "$window" ] || die "the window went away"
   eval "$(xdotool getwindowgeometry --shell "$window")"
   X=$X Y=$Y W=$WIDTH H=$HEIGHT
+}
+
+# What a program that shows no window is doing: the load, its threads' waits and stacks (when gdb
+# is there), the display's windows and the JACK server's last words.
+describe_stuck_program() {
+  {
+    echo "load: $(cut -d' ' -f1-3 /proc/loadavg)"
+    local task
+    for task in /proc/"$program_pid"/task/*; do
+      echo "thread $(cat "$task/comm" 2> /dev/null): waits in $(cat "$task/wchan" 2> /dev/null)"
+    done
+    if command -v gdb > /dev/null; then
+      timeout 60 gdb -p "$program_pid" -batch -ex "thread apply all bt 12" 2> /dev/null |
+        grep -E '^(Thread|#)' | head -n 120
+    fi
+    echo "windows on the display:"
+    xwininfo -root -tree 2> /dev/null | grep -E '^ +0x' | head -n 20
+    echo "jackd:"
+    tail -n 10 "$out/jackd.log"
+  } >&2
 }
 
 wait_for_jack_client() {
