@@ -278,12 +278,17 @@ describe_stuck_program() {
     done
     if command -v gdb > /dev/null; then
       timeout 60 gdb -p "$program_pid" -batch -ex "thread apply all bt 12" 2> /dev/null |
-        grep -E '^(Thread|#)' | head -n 120
+        grep -E '^(Thread|#)' | head -n 120 || true
     fi
-    echo "windows on the display:"
-    xwininfo -root -tree 2> /dev/null | grep -E '^ +0x' | head -n 20
+    local tree
+    if tree=$(xwininfo -root -tree 2>&1); then
+      echo "windows on the display:"
+      grep -E '^ +0x' <<< "$tree" | head -n 20 || true
+    else
+      echo "the display $DISPLAY does not answer: $tree"
+    fi
     echo "jackd:"
-    tail -n 10 "$out/jackd.log"
+    tail -n 10 "$out/jackd.log" || true
   } >&2
 }
 
