@@ -264,12 +264,14 @@ ZylCell* ZylSpaceModule::getNextRoot() const { return nextRoot; }
 
 std::wstring ZylSpaceModule::getLastChordName() const
 {
-    return lastChord != nullptr ? lastChord->getName() : std::wstring();
+    const auto* chord = lastChord.load();
+    return chord != nullptr ? chord->getName() : std::wstring();
 }
 
 std::wstring ZylSpaceModule::getNextChordName() const
 {
-    return nextChord != nullptr ? nextChord->getName() : std::wstring();
+    const auto* chord = nextChord.load();
+    return chord != nullptr ? chord->getName() : std::wstring();
 }
 
 std::wstring ZylSpaceModule::rootName(const ZylCell* root) const

@@ -12,6 +12,7 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -265,10 +266,12 @@ private:
     float triggerVelocity = kDefaultTriggerVelocity;
     std::int32_t triggerNote = 0;
     ZylTimeStamp triggerStamp;
-    ZylChordValue* lastChord = nullptr;
-    ZylCell* lastRoot = nullptr;
-    ZylChordValue* nextChord = nullptr;
-    ZylCell* nextRoot = nullptr;
+    // Written by the audio thread as it decides a chord, read by the chord view on the message
+    // thread.
+    std::atomic<ZylChordValue*> lastChord{nullptr};
+    std::atomic<ZylCell*> lastRoot{nullptr};
+    std::atomic<ZylChordValue*> nextChord{nullptr};
+    std::atomic<ZylCell*> nextRoot{nullptr};
     ZylIntCounter chordCounter;
     // The live space whose keyboard state the previous block played; when the focus moves away
     // from it, its notes are switched off.
