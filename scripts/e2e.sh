@@ -243,9 +243,9 @@ write_settings() {
 
 X= Y= W= H=
 # Starts the program (through the command given, if any, which ends by running it in its own
-# process) and waits for its window; sets X, Y, W, H.
-# A loaded machine may take seconds: the wait is long, a slow start is reported, and a window that
-# never shows leaves what the program was doing in the log.
+# process) and waits for its window; sets X, Y, W, H. A loaded machine may take seconds: the wait
+# is long, a slow start is reported, and a window that never shows leaves what the program was
+# doing in the log.
 start_program() {
   "$@" "$program" >> "$out/program.log" 2>&1 &
   program_pid=$!
