@@ -404,6 +404,8 @@ preset_x=210 preset_y=30 preset_w=145 preset_h=24
 trigger_y=266 on_click_y=281 decrease_x=964 increase_x=981
 modes_x=800 modes_y=258 modes_w=145 modes_h=32
 piano_x=300 piano_y=560
+# The wheel button of the On Click row, left of its combo.
+on_click_wheel_x=806
 
 # Holds the grid cell for a second; checks that it sounds at once and is silent after release.
 play_cell() {
@@ -416,6 +418,15 @@ play_cell() {
   sleep 3
   check "sound after the click (s)" sound "$levels" "$start" 1.0 0.01
   check "silence after the release (s from the click)" silence "$levels" "$start" 3.9 0.0005
+}
+
+# On Click one step on, to "Trigger & hold cell", and the wheel assigned to On Click (its wheel
+# button): one notch up then gives "Trigger cell".
+on_click_to_hold_with_the_wheel() {
+  click_at $((X + increase_x)) $((Y + on_click_y))
+  sleep 0.3
+  click_at $((X + on_click_wheel_x)) $((Y + on_click_y))
+  sleep 0.3
 }
 
 # Steps 21 to 25 alone, in a run of their own.
@@ -1089,8 +1100,6 @@ step "18. a held chord through a change of On Click to \"Trigger cell\""
 write_settings
 start_program
 wait_for_jack_client
-# The wheel button of the On Click row, left of its combo.
-on_click_wheel_x=806
 xset r on
 xset r rate 250 30
 shoot modes-before-hold
@@ -1113,10 +1122,7 @@ check "space bar: sound after its press (s)" sound "$levels" "$start" 1.0 0.01
 check "space bar: sound until its release, through the change" held "$levels" \
   "$(later "$start" 0.3)" "$released" 0.01
 check "space bar: silence after its release (s)" silence "$levels" "$released" 2.4 0.0005
-click_at $((X + increase_x)) $((Y + on_click_y))
-sleep 0.3
-click_at $((X + on_click_wheel_x)) $((Y + on_click_y))
-sleep 0.3
+on_click_to_hold_with_the_wheel
 xdotool mousemove $((X + grid_x)) $((Y + grid_y))
 sleep 0.3
 start=$(now)

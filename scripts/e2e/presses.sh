@@ -151,11 +151,7 @@ done
 stop_process "$other_pid"
 xset r on
 xset r rate 250 30
-on_click_wheel_x=806
-click_at $((X + increase_x)) $((Y + on_click_y))
-sleep 0.3
-click_at $((X + on_click_wheel_x)) $((Y + on_click_y))
-sleep 0.3
+on_click_to_hold_with_the_wheel
 xdotool mousemove $((X + grid_x)) $((Y + grid_y))
 sleep 0.5
 start=$(now)
