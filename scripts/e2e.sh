@@ -73,13 +73,15 @@
 #    takes the keyboard focus, as Alt+Tab would): the space bar held over a grid cell and let go
 #    in the other window, and a mouse button held and let go while the window is unmapped (as a
 #    minimised window is): each chord stops, nothing stays lit, and the next space-bar press
-#    sounds at once.
+#    sounds at once; Alt pressed in the program and let go in the other window (as Alt+Tab
+#    leaves it), then the space bar back in the program: it sounds.
 # 22. Under "Trigger & hold cell": a chord latched by a space bar let go elsewhere (in another
 #    window, the open list of a combo box, a box of the program) stops when On Click goes back to
 #    "Trigger cell"; the mouse button down, the space bar down, the button up and a wheel notch to
 #    "Trigger cell": the chord sounds until the space bar's release.
 # 23. Quick clicks (press and release back to back, as a touchpad's tap): four on a grid cell
-#    and four on a piano key, each sounds.
+#    and four on a piano key, each sounds; under "Trigger & hold cell" with the wheel on On
+#    Click, three taps each followed at once by a notch to "Trigger cell": each sounds.
 # 24. "Midi triggers hovered cell" with the demo track playing: the pointer jumps off the window
 #    and straight back onto the cell it left, and rests: the track plays on the cell at once.
 # 25. A glissando over the piano at the factory gain (a key pressed, the pointer dragged across

@@ -194,8 +194,10 @@ void ZylCellStates::releaseAll()
         release(sounding.getCells().front());
 }
 
-void ZylCellStates::releaseAllWhenPlayed()
+void ZylCellStates::letGo()
 {
+    if (latch || presses.isHeld())
+        return;
     if (!audioRunning || !sounding.hasChanged())
     {
         releaseAll();
@@ -204,7 +206,7 @@ void ZylCellStates::releaseAllWhenPlayed()
     releasing.addAll(sounding);
 }
 
-bool ZylCellStates::releaseHeardCells()
+bool ZylCellStates::releaseWaitingCells()
 {
     bool released = false;
     while (!releasing.getCells().empty())
@@ -220,7 +222,7 @@ void ZylCellStates::setAudioRunning(bool running)
 {
     audioRunning = running;
     if (!running)
-        releaseHeardCells();
+        releaseWaitingCells();
 }
 
 void ZylCellStates::viewEntered()

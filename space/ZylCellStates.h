@@ -97,14 +97,16 @@ public:
     virtual bool isSounding(const ZylCell* cell) const;
     virtual void triggerSelected(float velocity);
     virtual void releaseAll();
-    // The release of a press: releases every sounding cell as releaseAll does, except that while
-    // the audio runs and has not yet played the sounding cells (a press and its release between
-    // two blocks, as a quick click gives), they sound for its next block and go after it
-    // (releaseHeardCells), so that every click is heard.
-    virtual void releaseAllWhenPlayed();
+    // The presses that held this layer may have ended (a release, the latch turned off, the view
+    // that fed them gone): the sounding cells go unless the latch keeps them or a key or button
+    // still holds the layer. Cells the audio has not yet played (a press and its release between
+    // two blocks, as a quick click gives) sound for its next block first and go after it
+    // (releaseWaitingCells), so that every click is heard. Every place that lets go of a layer
+    // goes through here.
+    virtual void letGo();
     // Audio thread, once a block played the sounding cells: releases the cells whose release
     // waited for it. True when one was released.
-    bool releaseHeardCells();
+    bool releaseWaitingCells();
     bool hasReleasesWaiting() const noexcept { return !releasing.getCells().empty(); }
     // Whether audio blocks run; the space module sets it as the audio starts and stops. Without
     // them nothing would release the waiting cells, so a release releases at once.

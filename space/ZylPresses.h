@@ -12,6 +12,8 @@ struct ZylPressFindings
     bool keyboardFocus = true;
     bool spaceKeyDown = false;
     bool mouseButtonDown = false;
+    // Shift, Ctrl or Alt is down at the keyboard now (not as a key event last reported it).
+    bool modifierKeyDown = false;
 };
 
 // The press of one source (the mouse button or the space bar) on one layer of cell states.

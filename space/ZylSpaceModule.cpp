@@ -510,14 +510,14 @@ void ZylSpaceModule::takeOnClick()
         {
             // The cells only the latch kept sound with no button behind them; without the
             // latch nothing would release them, and the mouse trigger would go on playing
-            // them: they are released as a button release releases them. A cell whose mouse
-            // button or space bar is still down sounds on until that release, as a cell pressed
-            // under "Trigger cell" does.
+            // them: they go as at a button's release (a click not yet played is heard for one
+            // block first). A cell whose mouse button or space bar is still down sounds on until
+            // that release, as a cell pressed under "Trigger cell" does.
             const bool unlatch = primary->isLatch() && trClick;
             primary->setPlayOnSelect(trClick);
             primary->setLatch(!trClick);
-            if (unlatch && !primary->isHeld())
-                primary->releaseAll();
+            if (unlatch)
+                primary->letGo();
         }
     }
     takenTrClick = trClick;
@@ -893,7 +893,7 @@ bool ZylSpaceModule::decideChord(ZylLiveSpace& liveSpace)
     // A quick click's cells have now been played for one block: their release, which waited for
     // it, takes effect, and the next block stops their notes.
     if (releasesWaiting)
-        changedSomething = primary->releaseHeardCells() || changedSomething;
+        changedSomething = primary->releaseWaitingCells() || changedSomething;
 
     if (selectedChanged || counterChanged || moduleChanged)
     {

@@ -11,6 +11,7 @@
 #include "space/ZylSpace.h"
 #include "space/ZylSpaceDomainSet.h"
 #include "space/ZylSpaceModule.h"
+#include "ui/ZylKeyboardState.h"
 
 #include <algorithm>
 #include <cmath>
@@ -40,8 +41,8 @@ ZylSpaceView::~ZylSpaceView()
     if (auto* states = getTrigger())
     {
         const juce::ScopedLock sl(space->getLock());
-        if (states->getPresses().endAll() && !states->isLatch())
-            states->releaseAll();
+        if (states->getPresses().endAll())
+            states->letGo();
     }
     if (topComponent != nullptr && topComponent.getComponent() != this)
         topComponent->removeKeyListener(this);
@@ -657,27 +658,41 @@ void ZylSpaceView::pressAt(int x, int y, bool down, float velocity)
                 states->release(cell);
                 states->trigger(cell, velocity);
             }
+            repaintDirtyCells(*states);
         }
         else
         {
-            // The cells go when nothing holds the layer any more: the mouse button and the
-            // space bar each hold what they pressed. A click the audio has not yet played is
-            // heard for one block first.
-            const juce::ScopedLock sl(space->getLock());
-            if (!states->isLatch() && !states->isHeld())
-                states->releaseAllWhenPlayed();
+            letGoOfLayer();
         }
-        // The dirty set stays: the space module's answer clears it.
-        dirtyCells.clear();
-        {
-            const juce::ScopedLock sl(space->getLock());
-            const auto& dirty = states->getDirty().getCells();
-            dirtyCells.insert(dirtyCells.end(), dirty.begin(), dirty.end());
-        }
-        repaintCells(dirtyCells);
     }
     lastX = x;
     lastY = y;
+}
+
+void ZylSpaceView::letGoOfLayer()
+{
+    auto* states = getTrigger();
+    if (states == nullptr)
+        return;
+    {
+        // The cells go when nothing holds the layer any more: the mouse button and the space bar
+        // each hold what they pressed.
+        const juce::ScopedLock sl(space->getLock());
+        states->letGo();
+    }
+    repaintDirtyCells(*states);
+}
+
+void ZylSpaceView::repaintDirtyCells(ZylCellStates& states)
+{
+    // The dirty set stays: the space module's answer clears it.
+    dirtyCells.clear();
+    {
+        const juce::ScopedLock sl(space->getLock());
+        const auto& dirty = states.getDirty().getCells();
+        dirtyCells.insert(dirtyCells.end(), dirty.begin(), dirty.end());
+    }
+    repaintCells(dirtyCells);
 }
 
 void ZylSpaceView::moveTo(int x, int y, bool buttonDown)
@@ -824,9 +839,11 @@ juce::Point<int> ZylSpaceView::getPointerPosition() const
 
 void ZylSpaceView::spaceBarDown(float velocity)
 {
-    // A space bar already holding (a key repeat, or still down after the pointer left) presses
-    // nothing more.
-    if (!pressHeard(ZylPresses::Source::spaceBar))
+    // A repeat of a press that holds the layer presses nothing more while the pointer plays with
+    // it here. The pointer that left the view stopped playing with it: back with the key still
+    // down, the key presses the cell it finds, as a new press does.
+    const bool begins = pressHeard(ZylPresses::Source::spaceBar);
+    if (!begins && spaceBarPressed)
         return;
     spaceBarPressed = true;
     const auto p = getPointerPosition();
@@ -861,12 +878,20 @@ bool ZylSpaceView::handleSpaceKey(bool down)
 
 bool ZylSpaceView::checkSpaceBar()
 {
-    return handleSpaceKey(juce::KeyPress::isKeyCurrentlyDown(kSpaceKey));
+    if (!active)
+        return false;
+    if (juce::KeyPress::isKeyCurrentlyDown(kSpaceKey))
+        spaceBarDown(kClickVelocity);
+    else
+        spaceKeyReleased();
+    return true;
 }
 
 bool ZylSpaceView::keyPressed(const juce::KeyPress& key, juce::Component*)
 {
-    if (key.getKeyCode() != kSpaceKey || key.getModifiers().isAnyModifierKeyDown())
+    // The space bar with Shift, Ctrl or Alt is left to the shortcuts. Which of them is down is
+    // asked of the keyboard now: the key event's record of them may be stale.
+    if (key.getKeyCode() != kSpaceKey || findPresses().modifierKeyDown)
         return false;
     return handleSpaceKey(true);
 }
@@ -875,13 +900,23 @@ bool ZylSpaceView::keyStateChanged(bool, juce::Component*)
 {
     if (juce::KeyPress::isKeyCurrentlyDown(kSpaceKey))
         return false;
+    return spaceKeyReleased();
+}
+
+bool ZylSpaceView::spaceKeyReleased()
+{
     if (spaceBarState() != ZylPress::State::down)
         return false;
-    releaseHeard(ZylPresses::Source::spaceBar);
-    // The release of a press the pointer plays here is ours; one held while the pointer left
-    // (or another view took the play focus) still lets go of what it holds, and the other views
-    // hear it too.
-    return spaceBarPressed && active;
+    // Where the pointer plays with the key, its release waits out a key repeat, whose press
+    // lands here again. A press held while the pointer left (or another view took the play
+    // focus) gets no repeat here: its release ends it at once and lets go of what it holds.
+    // The other views hear the release too.
+    const bool playsHere = spaceBarPressed && active;
+    if (playsHere)
+        releaseHeard(ZylPresses::Source::spaceBar);
+    else
+        spaceBarUp();
+    return playsHere;
 }
 
 bool ZylSpaceView::isSpaceBarReleasePending() const
@@ -936,6 +971,7 @@ bool ZylSpaceView::releaseHeard(ZylPresses::Source source)
 
 void ZylSpaceView::checkPresses()
 {
+    nextCheckAtMs = -1;
     auto* states = getTrigger();
     if (states == nullptr)
     {
@@ -957,19 +993,31 @@ void ZylSpaceView::pressEnded()
 {
     if (spaceBarState() == ZylPress::State::up)
         spaceBarPressed = false;
-    // Where the press ends does not matter: a release lets go of the layer's cells, wherever
-    // the pointer is and whichever view has the play focus, so that none is left sounding.
-    pressAt(lastX, lastY, false, 0.0f);
+    // Wherever the pointer is and whichever view has the play focus, so that none is left
+    // sounding.
+    letGoOfLayer();
 }
 
 void ZylSpaceView::scheduleNextCheck()
 {
     int next = -1;
+    const auto now = nowMs();
     if (auto* states = getTrigger())
     {
         const juce::ScopedLock sl(space->getLock());
-        next = states->getPresses().msToNextCheck(nowMs(), canCheckPresses());
+        next = states->getPresses().msToNextCheck(now, canCheckPresses());
     }
+    if (next < 0)
+    {
+        nextCheckAtMs = -1;
+        scheduleCheck(-1);
+        return;
+    }
+    // A look already due sooner stays: a stream of events (key repeats, clicks) must not put off
+    // the look that finds a release gone elsewhere.
+    if (nextCheckAtMs >= 0 && nextCheckAtMs <= now + next)
+        return;
+    nextCheckAtMs = now + next;
     scheduleCheck(next);
 }
 
@@ -977,6 +1025,7 @@ ZylPressFindings ZylSpaceView::findPresses() const
 {
     ZylPressFindings found;
     found.spaceKeyDown = juce::KeyPress::isKeyCurrentlyDown(kSpaceKey);
+    found.modifierKeyDown = ZylKeyboardState::modifierKeysNow().isAnyModifierKeyDown();
     auto* peer = getPeer();
     if (peer == nullptr)
     {

@@ -103,7 +103,10 @@ public:
     // buttonDown the press may also trigger it.
     virtual void moveTo(int x, int y, bool buttonDown);
     virtual ZylCellStates* getTrigger() const;
+    // The space key pressed at the pointer: it presses the cell there unless it is a repeat of
+    // a press the pointer plays with here.
     virtual void spaceBarDown(float velocity);
+    // Ends the space bar's press now, with no wait for a key repeat.
     virtual void spaceBarUp();
     virtual bool getDrawOutlines() const;
     virtual void setDrawOutlines(bool flag);
@@ -225,6 +228,9 @@ private:
     const ZylSpace* currentSpace() const;
 
     bool handleSpaceKey(bool down);
+    // The space key found up: ends or starts ending the space bar's press. True when the
+    // release is this view's to consume.
+    bool spaceKeyReleased();
     void listenToTopComponent();
     // Tell the layer's presses what was heard; true when a press begins or ends.
     bool pressHeard(ZylPresses::Source source);
@@ -232,6 +238,10 @@ private:
     // A press ended: the layer's cells go unless something else holds them or the latch keeps
     // them.
     void pressEnded();
+    // Lets go of the layer's sounding cells unless the latch keeps them or a key or button
+    // still holds the layer, and repaints what changed.
+    void letGoOfLayer();
+    void repaintDirtyCells(ZylCellStates& states);
     void scheduleNextCheck();
     // The state of the space bar's press on the layer, read under the live space's lock.
     ZylPress::State spaceBarState() const;
@@ -266,6 +276,8 @@ private:
     bool spaceBarPressed = false;
     int lastX = -1;
     int lastY = -1;
+    // When the next look at the presses is due (nowMs), -1 when none is.
+    std::int64_t nextCheckAtMs = -1;
     bool active = false;
     bool activateOnHover = true;
     juce::Colour selectedSoundingColour;

@@ -15,6 +15,7 @@ target_sources(lumenfold_ui PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ZylHelpModule.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ZylHelpPanel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ZylJuceUiSeam.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ZylKeyboardState.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ZylLabel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ZylLookAndFeel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ZylMidiDeviceSelectorComponent.cpp

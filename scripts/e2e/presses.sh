@@ -2,15 +2,6 @@
 # 25, the presses whose release goes elsewhere, the latch with two presses, quick clicks, a
 # pointer that comes back and a glissando. Each starts and ends a program of its own.
 
-step "21. a press whose release the program does not hear ends all the same"
-# Without a window manager another X window takes the keyboard focus, as Alt+Tab would give it.
-# Under "Trigger cell": the space bar held over a grid cell and let go in the other window; a
-# mouse button held on a cell and let go while the window is unmapped (as a minimised window is):
-# each chord stops, and with the window back and the pointer off it nothing stays lit. Then, the
-# focus back, the next press of the space bar sounds at once.
-write_settings
-start_program
-wait_for_jack_client
 # Another X window, for the keyboard focus to go to (sets other_window and other_pid), and the
 # program's window (main_window), which takes the focus back with focus_program.
 open_other_window() {
@@ -25,6 +16,17 @@ open_other_window() {
   [ -n "$other_window" ] || die "no other window to give the focus to"
 }
 focus_program() { timeout 5 xdotool windowfocus --sync "$main_window" || true; sleep 0.3; }
+
+step "21. a press whose release the program does not hear ends all the same"
+# Without a window manager another X window takes the keyboard focus, as Alt+Tab would give it.
+# Under "Trigger cell": the space bar held over a grid cell and let go in the other window; a
+# mouse button held on a cell and let go while the window is unmapped (as a minimised window is):
+# each chord stops, and with the window back and the pointer off it nothing stays lit. Then, the
+# focus back, the next press of the space bar sounds at once. Last, Alt pressed in the program
+# and let go in the other window (as Alt+Tab leaves it): the space bar still sounds.
+write_settings
+start_program
+wait_for_jack_client
 xset r on
 xset r rate 250 30
 open_other_window
@@ -86,6 +88,29 @@ sleep 0.5
 shoot lost-button-back
 check "mouse button let go with the window unmapped: nothing stays lit" same "$out/lost-before.png" \
   "$out/lost-button-back.png" $play_area
+# Alt pressed in the program and let go in the other window, as after Alt+Tab, whose Alt release
+# the window manager takes: the framework still believes Alt down once the focus is back, and
+# the space bar, judged by the keys really down, sounds all the same.
+xdotool mousemove $((X + grid_x)) $((Y + grid_y))
+sleep 0.5
+xdotool keydown alt
+sleep 0.3
+timeout 5 xdotool windowfocus --sync "$other_window" || true
+sleep 0.3
+xdotool keyup alt
+sleep 0.3
+focus_program
+start=$(now)
+xdotool keydown space
+sleep 1.5
+released=$(now)
+xdotool keyup space
+sleep 2.5
+check "Alt let go in another window, then the space bar: sound (s)" sound "$levels" "$start" 1.0 0.01
+check "Alt let go in another window, then the space bar: sound until its release" held "$levels" \
+  "$(later "$start" 0.4)" "$released" 0.01
+check "Alt let go in another window, then the space bar: silence after its release (s)" silence \
+  "$levels" "$released" 2.4 0.0005
 stop_process "$other_pid"
 exit_program
 
@@ -175,7 +200,10 @@ exit_program
 step "23. quick clicks sound"
 # Under "Trigger cell" a click whose press and release come back to back (a touchpad's tap)
 # plays its chord: eight such clicks, four on a grid cell and four on a piano key, each after the
-# last one's sound has died down (its release rings for about a second).
+# last one's sound has died down (its release rings for about a second). Then, under "Trigger &
+# hold cell" with the wheel on On Click, three taps on a grid cell each followed at once by a
+# wheel notch up to "Trigger cell" (a notch down goes back after each): each tap sounds, and dies
+# down.
 write_settings
 start_program
 wait_for_jack_client
@@ -193,6 +221,18 @@ for target in grid piano; do
     check "$target: quick click $n sounds (s)" sound "$levels" "$start" 0.6 0.01
     check "$target: quick click $n dies down (s)" silence "$levels" "$start" 1.9 0.01
   done
+done
+on_click_to_hold_with_the_wheel
+xdotool mousemove $((X + grid_x)) $((Y + grid_y))
+sleep 0.5
+for n in $(seq 3); do
+  start=$(now)
+  xdotool mousedown 1 mouseup 1 click 4
+  sleep 2
+  check "tap and a notch to \"Trigger cell\" $n: sound (s)" sound "$levels" "$start" 0.6 0.01
+  check "tap and a notch to \"Trigger cell\" $n: dies down (s)" silence "$levels" "$start" 1.9 0.01
+  xdotool click 5
+  sleep 0.5
 done
 exit_program
 

@@ -193,8 +193,7 @@ struct SpaceModule : ::testing::Test
         const juce::ScopedLock lock(live.getLock());
         auto* states = live.getPrimaryStates();
         states->getPresses().releaseHeard(ZylPresses::Source::mouseButton, 0);
-        if (!states->isLatch() && !states->isHeld())
-            states->releaseAllWhenPlayed();
+        states->letGo();
     }
 
     ZylCell* gridCell(int note) { return zyltest::visibleCellOf(grid().getSpace(), note); }

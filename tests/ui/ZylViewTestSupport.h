@@ -29,9 +29,76 @@ inline void selectClickPlaysMajorTriad(ZylSpaceModule& module)
     selectByName(module.getChordParameter(), L"M");
 }
 
+// The keyboard, the mouse and the window of a program's views as X11 shows them to the program.
+// The space key's state is JUCE's key table, which changes only on the key events that reach the
+// program's own windows (its main window, its lists and boxes) and is read afresh from the
+// server when the window gets the keyboard focus back: a key let go while another program has
+// the focus stays down for the program until then. The mouse button is asked of the server, so
+// it is always as it is.
+class FakeDesktop
+{
+public:
+    // Where a key's release goes.
+    enum class Release
+    {
+        // To the view, which hears it.
+        heard,
+        // To a list or box of the program: the key table sees it, the view does not.
+        program,
+        // To another program's window, or to the program's when it lacks the focus.
+        elsewhere
+    };
+
+    void pressSpace()
+    {
+        spaceDown = true;
+        keyTableSpace = true;
+    }
+    void releaseSpace(Release where)
+    {
+        spaceDown = false;
+        if (where != Release::elsewhere && focus)
+            keyTableSpace = false;
+    }
+    void setFocus(bool focused)
+    {
+        if (focused && !focus)
+            keyTableSpace = spaceDown;
+        focus = focused;
+    }
+    void setShowing(bool showing) { shown = showing; }
+    void setMouseButton(bool down) { mouseDown = down; }
+    void setModifier(bool down) { modifierDown = down; }
+
+    bool isSpaceDown() const noexcept { return spaceDown; }
+    bool hasFocus() const noexcept { return focus; }
+    bool isShowing() const noexcept { return shown; }
+    bool isMouseButtonDown() const noexcept { return mouseDown; }
+
+    ZylPressFindings findings() const
+    {
+        ZylPressFindings found;
+        found.windowShowing = shown;
+        found.keyboardFocus = focus;
+        found.spaceKeyDown = keyTableSpace;
+        found.mouseButtonDown = mouseDown;
+        found.modifierKeyDown = modifierDown;
+        return found;
+    }
+
+private:
+    bool spaceDown = false;
+    bool keyTableSpace = false;
+    bool focus = true;
+    bool shown = true;
+    bool mouseDown = false;
+    bool modifierDown = false;
+};
+
 // A space view that records its repaints and plays the pointer from a set position. What it
-// finds of the keyboard, the mouse and its window, its clock and its checks are the test's: a
-// check asked for is noted (checkDueMs, -1 for none), never run by a timer.
+// finds of the keyboard, the mouse and its window (findings, or the desktop's when one is set),
+// its clock and its checks are the test's: a check asked for is noted (checkDueMs, -1 for none),
+// never run by a timer.
 template <class View>
 class RecordingView : public View
 {
@@ -41,6 +108,7 @@ public:
     std::vector<juce::Rectangle<int>> repainted;
     juce::Point<int> pointer;
     ZylPressFindings findings;
+    const FakeDesktop* desktop = nullptr;
     std::int64_t clockMs = 0;
     std::int64_t checkDueMs = -1;
     // Whether the view looks at its window while a press holds, as one in a window does.
@@ -75,7 +143,7 @@ protected:
         View::repaintRegion(area);
     }
     juce::Point<int> getPointerPosition() const override { return pointer; }
-    ZylPressFindings findPresses() const override { return findings; }
+    ZylPressFindings findPresses() const override { return desktop != nullptr ? desktop->findings() : findings; }
     bool canCheckPresses() const override { return inWindow; }
     std::int64_t nowMs() const override { return clockMs; }
     void scheduleCheck(int delayMs) override { checkDueMs = delayMs < 0 ? -1 : clockMs + delayMs; }

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -28,6 +29,7 @@
 namespace
 {
 using Source = ZylPresses::Source;
+using Release = zyltest::FakeDesktop::Release;
 
 constexpr int kBlock = 512;
 // One block of 512 samples at 44.1 kHz, in whole milliseconds (rounded up).
@@ -47,6 +49,7 @@ struct PressWorld
         grid = std::make_unique<zyltest::RecordingView<ZylGridView>>(editor.get());
         piano = std::make_unique<zyltest::RecordingView<ZylPianoView>>(editor.get());
         grid->inWindow = piano->inWindow = true;
+        grid->desktop = piano->desktop = &desktop;
         // Both programs the walks switch between play a major triad from the clicked cell.
         for (int program : { 1, 0 })
         {
@@ -86,11 +89,6 @@ struct PressWorld
     bool onClickHolds() { return isValue(module().getOnClickParameter(), L"Tr & Hold"); }
     bool mouseTriggers() { return isValue(module().getTriggerParameter(), L"Mouse Cl"); }
 
-    void setFindings(const std::function<void(ZylPressFindings&)>& change)
-    {
-        change(grid->findings);
-        change(piano->findings);
-    }
 
     // The pointer moves over the layer's cell (0 the grid, 1 the piano): it leaves the other
     // view and enters this one. For each view the pointer lies where it is seen from there: far
@@ -110,7 +108,7 @@ struct PressWorld
 
     void mouseDown()
     {
-        setFindings([](auto& f) { f.mouseButtonDown = true; });
+        desktop.setMouseButton(true);
         const auto p = pointOf(pointerLayer);
         view(pointerLayer).pointerDown(p.x, p.y);
         mouseLayer = pointerLayer;
@@ -119,7 +117,7 @@ struct PressWorld
     // The button goes up; heard, the view that took its press hears it.
     void mouseUp(bool heard)
     {
-        setFindings([](auto& f) { f.mouseButtonDown = false; });
+        desktop.setMouseButton(false);
         if (heard)
         {
             const auto p = pointOf(mouseLayer);
@@ -127,23 +125,34 @@ struct PressWorld
         }
         zyltest::drainMessageQueue();
     }
-    // The views listen to the key on their window's top component: both hear it.
-    void spaceDown()
+    // The views listen to the key on their window's top component: both hear it. The key
+    // event carries the modifier keys as the framework last knew them.
+    void spaceDown(juce::ModifierKeys reported = {})
     {
-        setFindings([](auto& f) { f.spaceKeyDown = true; });
-        const juce::KeyPress space(juce::KeyPress::spaceKey);
+        desktop.pressSpace();
+        const juce::KeyPress space(juce::KeyPress::spaceKey, reported, ' ');
         grid->keyPressed(space, grid.get());
         piano->keyPressed(space, piano.get());
         zyltest::drainMessageQueue();
     }
-    void spaceUp(bool heard)
+    void spaceUp(Release where)
     {
-        setFindings([](auto& f) { f.spaceKeyDown = false; });
-        if (heard)
+        desktop.releaseSpace(where);
+        if (where == Release::heard)
         {
             grid->keyStateChanged(false, grid.get());
             piano->keyStateChanged(false, piano.get());
         }
+        zyltest::drainMessageQueue();
+    }
+    void setFocus(bool focused)
+    {
+        desktop.setFocus(focused);
+        zyltest::drainMessageQueue();
+    }
+    void setShowing(bool showing)
+    {
+        desktop.setShowing(showing);
         zyltest::drainMessageQueue();
     }
     // X's repeat of a held key: a release and at once a press.
@@ -157,27 +166,29 @@ struct PressWorld
         zyltest::drainMessageQueue();
     }
 
-    // Time passes; the checks that fall due run, in the order of their times.
+    // Time passes; the checks that fall due run, in the order of their times (in the views that
+    // are still there).
     void wait(int ms)
     {
-        const auto until = grid->clockMs + ms;
-        for (;;)
-        {
+        const auto until = clockMs + ms;
+        const auto earliestDue = [&] {
             std::int64_t due = -1;
-            const auto g = grid->checkDueMs, p = piano->checkDueMs;
-            if (g >= 0 && g <= until && (p < 0 || g <= p))
-                due = g;
-            else if (p >= 0 && p <= until)
-                due = p;
-            if (due < 0)
-                break;
-            grid->advance(due - grid->clockMs);
-            piano->advance(due - piano->clockMs);
+            for (auto dueMs : { grid != nullptr ? grid->checkDueMs : -1, piano != nullptr ? piano->checkDueMs : -1 })
+                if (dueMs >= 0 && dueMs <= until && (due < 0 || dueMs < due))
+                    due = dueMs;
+            return due;
+        };
+        const auto advanceTo = [&](std::int64_t time) {
+            if (grid != nullptr)
+                grid->advance(time - grid->clockMs);
+            if (piano != nullptr)
+                piano->advance(time - piano->clockMs);
+            clockMs = time;
             zyltest::drainMessageQueue();
-        }
-        grid->advance(until - grid->clockMs);
-        piano->advance(until - piano->clockMs);
-        zyltest::drainMessageQueue();
+        };
+        for (auto due = earliestDue(); due >= 0; due = earliestDue())
+            advanceTo(due);
+        advanceTo(until);
     }
 
     // One audio block as the device runs it (its time passes first), then its messages; returns
@@ -209,6 +220,8 @@ struct PressWorld
         zyltest::drainMessageQueue();
     }
 
+    zyltest::FakeDesktop desktop;
+    std::int64_t clockMs = 0;
     zyltest::LumenfoldTestFilter filter;
     std::unique_ptr<ZylEditor> editor;
     std::unique_ptr<zyltest::RecordingView<ZylGridView>> grid;
@@ -282,7 +295,14 @@ TEST(ViewPresses, EveryPressEndsWithItsKeyOrButtonHoweverItsReleaseGoes)
         if (source == Source::mouseButton)
             world.mouseUp(true);
         else
-            world.spaceUp(true);
+            world.spaceUp(Release::heard);
+    };
+    // The release goes where the view does not hear it.
+    const auto releaseAway = [&](Source source, Release where) {
+        if (source == Source::mouseButton)
+            world.mouseUp(false);
+        else
+            world.spaceUp(where);
     };
     const auto end = [&](Source source, Ending ending) {
         switch (ending)
@@ -291,27 +311,30 @@ TEST(ViewPresses, EveryPressEndsWithItsKeyOrButtonHoweverItsReleaseGoes)
                 releaseHeard(source);
                 break;
             case Ending::FocusLost:
-            case Ending::BoxOpened:
-                world.setFindings([](auto& f) { f.keyboardFocus = false; });
+                world.setFocus(false);
                 world.wait(ZylPresses::kHeldCheckMs);
-                source == Source::mouseButton ? world.mouseUp(false) : world.spaceUp(false);
+                releaseAway(source, Release::elsewhere);
+                break;
+            case Ending::BoxOpened:
+                world.setFocus(false);
+                world.wait(ZylPresses::kHeldCheckMs);
+                releaseAway(source, Release::program);
                 break;
             case Ending::ListOpened:
-                source == Source::mouseButton ? world.mouseUp(false) : world.spaceUp(false);
+                releaseAway(source, Release::program);
                 break;
             case Ending::WindowHidden:
-                world.setFindings([](auto& f) { f.windowShowing = false; });
+                world.setShowing(false);
+                world.setFocus(false);
                 world.wait(ZylPresses::kHeldCheckMs);
-                source == Source::mouseButton ? world.mouseUp(false) : world.spaceUp(false);
+                releaseAway(source, Release::elsewhere);
                 break;
         }
         // The checks while the release is away, then the program has the window and the focus
         // back.
         world.wait(2 * ZylPresses::kHeldCheckMs);
-        world.setFindings([](auto& f) {
-            f.keyboardFocus = true;
-            f.windowShowing = true;
-        });
+        world.setShowing(true);
+        world.setFocus(true);
     };
     // Whether the second source's press outlives the first source's ending: a lost focus ends
     // the space bar's press too (its release may go elsewhere), a hidden window every press.
@@ -377,10 +400,8 @@ TEST(ViewPresses, EveryPressEndsWithItsKeyOrButtonHoweverItsReleaseGoes)
                     {
                         if (stillHeld)
                             releaseHeard(sources.back());
-                        else if (sources.back() == Source::mouseButton)
-                            world.mouseUp(false);
                         else
-                            world.spaceUp(false);
+                            releaseAway(sources.back(), Release::program);
                         world.wait(2 * ZylPresses::kHeldCheckMs);
                         EXPECT_EQ(blocks(3), latched ? kTriad : std::set<int> {}) << "after the second press ended";
                     }
@@ -404,6 +425,147 @@ TEST(ViewPresses, EveryPressEndsWithItsKeyOrButtonHoweverItsReleaseGoes)
                     const juce::ScopedLock sl(world.view(layer).getSpace()->getLock());
                     EXPECT_FALSE(world.view(layer).getSpace()->getPrimaryStates()->isHeld());
                 }
+}
+
+// A click that comes between two blocks sounds for one block, whatever lets go of it: its own
+// release, "Trigger & hold cell" turned back to "Trigger cell" after the tap (as a wheel notch
+// does right after it), or the view that took the press going away before its release.
+TEST(ViewPresses, AClickNotYetPlayedSoundsForOneBlockWhateverLetsGoOfIt)
+{
+    enum class LetGo
+    {
+        Release,
+        LatchOff,
+        ViewGone
+    };
+    for (const auto letGo : { LetGo::Release, LetGo::LatchOff, LetGo::ViewGone })
+        for (int layer : { 0, 1 })
+        {
+            SCOPED_TRACE(std::string(layer == 0 ? "grid, " : "piano, ")
+                         + (letGo == LetGo::Release    ? "its release"
+                            : letGo == LetGo::LatchOff ? "the latch turned off"
+                                                       : "the view gone"));
+            PressWorld world;
+            world.selectOnClick(letGo == LetGo::LatchOff);
+            world.pointerTo(layer);
+            world.view(layer).setActive(true);
+            world.block();
+            world.mouseDown();
+            if (letGo != LetGo::ViewGone)
+                world.mouseUp(true);
+            if (letGo == LetGo::LatchOff)
+                world.selectOnClick(false);
+            else if (letGo == LetGo::ViewGone)
+            {
+                if (layer == 0)
+                    world.grid.reset();
+                else
+                    world.piano.reset();
+                zyltest::drainMessageQueue();
+            }
+            EXPECT_EQ(world.block(), kTriad) << "the click was never heard";
+            world.block();
+            EXPECT_EQ(world.block(), std::set<int> {}) << "the click went on sounding";
+        }
+}
+
+// The space bar played on the grid while the pointer went to the piano (where the key's repeats
+// play), and the pointer came back with the key down: the key plays the grid again. Whatever the
+// key did on the piano meanwhile: held, or let go and pressed again within its repeat window,
+// which must not bring back the grid's press that the release ended.
+TEST(ViewPresses, TheSpaceBarHeldAsThePointerComesBackPlaysThere)
+{
+    for (const bool pressedAgain : { false, true })
+        for (const bool viaTheWindowEdge : { false, true })
+        {
+            SCOPED_TRACE(std::string(pressedAgain ? "let go and pressed again on the piano" : "held")
+                         + (viaTheWindowEdge ? ", out of the window and back" : ""));
+            PressWorld world;
+            world.pointerTo(0);
+            world.block();
+            world.spaceDown();
+            ASSERT_EQ(world.block(), kTriad);
+            world.pointerTo(1);
+            world.keyRepeat();
+            EXPECT_EQ(world.block(), kTriad) << "the key's repeat did not play the piano";
+            if (pressedAgain)
+            {
+                world.spaceUp(Release::heard);
+                world.wait(ZylPresses::kKeyRepeatWindowMs / 2);
+                world.spaceDown();
+                world.wait(2 * ZylPresses::kHeldCheckMs);
+                const juce::ScopedLock sl(world.grid->getSpace()->getLock());
+                EXPECT_FALSE(world.grid->getSpace()->getPrimaryStates()->getPresses().get(Source::spaceBar).isHolding())
+                    << "the grid's press came back with a press on the piano";
+            }
+            if (viaTheWindowEdge)
+            {
+                world.piano->pointerExited();
+                world.grid->pointer = world.piano->pointer = { -5000, -5000 };
+                world.block();
+            }
+            world.pointerTo(0);
+            world.keyRepeat();
+            EXPECT_EQ(world.block(), kTriad) << "the key held over the grid again played nothing";
+            world.spaceUp(Release::heard);
+            world.wait(ZylPresses::kKeyRepeatWindowMs + ZylPresses::kHeldCheckMs);
+            world.block();
+            EXPECT_EQ(world.block(), std::set<int> {}) << "the release did not stop it";
+        }
+}
+
+// The space bar is judged by the modifier keys down at the keyboard when it is pressed, not by
+// those the key event reports: after Alt+Tab back the window manager kept Alt's release, and the
+// framework still reports Alt down.
+TEST(ViewPresses, TheSpaceBarIsJudgedByTheModifierKeysReallyDown)
+{
+    struct Case
+    {
+        const char* name;
+        juce::ModifierKeys reported;
+        bool reallyDown;
+        bool plays;
+    };
+    const Case cases[] = {
+        { "no modifier", {}, false, true },
+        { "Alt reported, let go in another window", juce::ModifierKeys(juce::ModifierKeys::altModifier), false, true },
+        { "Ctrl held", juce::ModifierKeys(juce::ModifierKeys::ctrlModifier), true, false },
+        { "Alt held, as the event missed its press", {}, true, false },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        PressWorld world;
+        world.pointerTo(0);
+        world.block();
+        world.desktop.setModifier(c.reallyDown);
+        world.spaceDown(c.reported);
+        EXPECT_EQ(world.block(), c.plays ? kTriad : std::set<int> {});
+        world.spaceUp(Release::heard);
+        world.desktop.setModifier(false);
+        world.wait(ZylPresses::kKeyRepeatWindowMs + ZylPresses::kHeldCheckMs);
+        world.block();
+        EXPECT_EQ(world.block(), std::set<int> {});
+    }
+}
+
+// A mouse button's release that went to a list of the program is found by the next look even
+// while the space bar's repeats stream in, each a new event for the views.
+TEST(ViewPresses, KeyRepeatsPutOffNoLookAtALostRelease)
+{
+    PressWorld world;
+    world.pointerTo(0);
+    world.block();
+    world.spaceDown();
+    world.mouseDown();
+    world.mouseUp(false);
+    for (int i = 0; i < 10; ++i)
+    {
+        world.wait(30);
+        world.keyRepeat();
+    }
+    const juce::ScopedLock sl(world.grid->getSpace()->getLock());
+    EXPECT_FALSE(world.grid->getSpace()->getPrimaryStates()->getPresses().get(Source::mouseButton).isHolding());
 }
 
 namespace
@@ -451,78 +613,173 @@ std::string nameOf(const Step& step)
     return name;
 }
 
+// What the walk's model knows of one layer (0 the grid, 1 the piano) and its view.
+struct LayerModel
+{
+    // A press may be held, ended, or either: a focus loss or a hidden window ends it at the
+    // first look while it lasts, and a look comes at most ZylPresses::kHeldCheckMs apart, so a
+    // loss shorter than that may have ended it or not.
+    enum class Hold
+    {
+        up,
+        held,
+        maybe
+    };
+
+    Hold mouse = Hold::up;
+    Hold space = Hold::up;
+    // The press has the right to sound: it began where the pointer plays, under the mouse
+    // trigger, and nothing has ended that right since.
+    bool mouseClaim = false;
+    bool spaceClaim = false;
+    // The pointer plays with the space bar in this view: a press of the key landed here, and
+    // neither the pointer's exit (from the active view) nor the press's end came since.
+    bool spacePlays = false;
+    // A press with the right to sound came since the last block: the next block must sound.
+    bool firstBlockDue = false;
+    // A press came since the last block: the next block may sound, however long ago it ended
+    // (a click is heard for one block).
+    bool pressedSinceBlock = false;
+    // When the layer last lost something that held it.
+    std::int64_t freedAt = -1000000;
+
+    bool holds() const { return mouse != Hold::up || space != Hold::up; }
+    // While the focus is away the space bar's press may end at any look, and while the window
+    // is hidden both may: only a press sure to hold has to sound.
+    bool claims(bool focus, bool shown) const
+    {
+        return shown && ((mouse == Hold::held && mouseClaim) || (focus && space == Hold::held && spaceClaim));
+    }
+};
+
 // Plays the steps on a fresh product tree and checks after every block, against a model of
-// what holds each layer:
+// what holds each layer, worked out from the acts alone:
 //  - nothing sounds that no key, button or latch holds (a press that ended, a latch turned
-//    off, a layer left may still sound for a short while: the key's repeat window, one check
+//    off, a layer left may still sound for a short while: the key's repeat window, one look
 //    and two blocks);
 //  - a press that may play (the mouse triggers, the pointer on the pressing view's cell)
 //    sounds in the block after it, however soon its release came;
 //  - such a press sounds on while its key or button holds it, until something that ends its
 //    right to sound happens (the trigger or the program changes, the audio restarts, the pointer
 //    leaves its view, the other view takes the play focus).
+// A press ends with its release heard (the space bar's, where the pointer plays with it, after
+// the key's repeat window), with a release that went elsewhere at the next look, and with a
+// focus loss (the space bar) or a hidden window (both) at the first look while it lasts.
 // A change of the trigger or the program resets every module at the end of the next block, which
 // ends whatever that block started: a press in between has no right to sound. A space-bar press
-// that comes less than the repeat window and a check after the key's last release may be taken
+// that comes less than the repeat window and a look after the key's last release may be taken
 // for a repeat of the press before it (X repeats a key that way): it need not sound anew.
 // Returns the first broken rule, naming the step.
 std::optional<std::string> runWalk(const std::vector<Step>& steps)
 {
-    constexpr std::int64_t kGraceMs = ZylPresses::kKeyRepeatWindowMs + ZylPresses::kHeldCheckMs + 2 * kBlockMs;
+    using Hold = LayerModel::Hold;
+    constexpr std::int64_t kLookMs = ZylPresses::kHeldCheckMs;
+    constexpr std::int64_t kGraceMs = ZylPresses::kKeyRepeatWindowMs + kLookMs + 2 * kBlockMs;
     PressWorld world;
+
+    // The model's world, from the acts alone.
+    LayerModel layers[2];
+    std::int64_t now = 0;
     bool mouseDown = false, spaceDown = false, focus = true, shown = true;
-    int mouseLayer = 0;
-    bool mouseHolds = false, mouseClaim = false;
-    bool spaceHolds[2] = { false, false }, spaceClaim[2] = { false, false };
-    bool firstBlockDue[2] = { false, false };
-    std::int64_t freedAt[2] = { -1000000, -1000000 };
-    int program = 0;
+    std::int64_t focusLostAt = 0, hiddenAt = 0;
+    int pointer = 0, active = 0, mouseLayer = 0, program = 0;
+    // Per program: the mouse triggers ("Mouse Cl", else "Midi Clk"), On Click holds ("Tr & Hold").
+    bool mouseTriggers[2] = { true, true }, onClickHolds[2] = { false, false };
     bool resetPending = false;
     std::int64_t spaceUpAt = -1000000;
-    const auto now = [&] { return world.grid->clockMs; };
-    const auto focusLayer = [&] { return world.module().getFocusSpace() == world.module().getPianoSpace() ? 1 : 0; };
-    const auto freed = [&](int layer) { freedAt[layer] = now(); };
+
     const auto voidLayer = [&](int layer) {
-        if (mouseLayer == layer)
-            mouseClaim = false;
-        spaceClaim[layer] = false;
-        firstBlockDue[layer] = false;
-        freed(layer);
+        auto& l = layers[layer];
+        l.mouseClaim = l.spaceClaim = l.firstBlockDue = false;
+        l.freedAt = now;
     };
     const auto voidAll = [&] {
         voidLayer(0);
         voidLayer(1);
     };
-    const auto endSpace = [&] {
-        for (int layer : { 0, 1 })
-            if (spaceHolds[layer])
-            {
-                spaceHolds[layer] = false;
-                spaceClaim[layer] = false;
-                freed(layer);
-            }
+    const auto endSpace = [&](int layer, std::int64_t at) {
+        auto& l = layers[layer];
+        if (l.space == Hold::up)
+            return;
+        l.space = Hold::up;
+        l.spaceClaim = false;
+        l.spacePlays = false;
+        l.freedAt = std::max(l.freedAt, at);
     };
-    const auto endMouse = [&] {
-        if (mouseHolds)
+    const auto endMouse = [&](std::int64_t at) {
+        auto& l = layers[mouseLayer];
+        if (l.mouse == Hold::up)
+            return;
+        l.mouse = Hold::up;
+        l.mouseClaim = false;
+        l.freedAt = std::max(l.freedAt, at);
+    };
+    // The looks while time passed: a focus loss or a hidden window that lasted a look's period
+    // ended what it ends.
+    const auto looksDone = [&] {
+        if (!focus && now - focusLostAt >= kLookMs)
+            for (int layer : { 0, 1 })
+                endSpace(layer, focusLostAt);
+        if (!shown && now - hiddenAt >= kLookMs)
         {
-            mouseHolds = false;
-            mouseClaim = false;
-            freed(mouseLayer);
+            for (int layer : { 0, 1 })
+                endSpace(layer, hiddenAt);
+            endMouse(hiddenAt);
         }
     };
-    // The press of the space key, or a repeat's press, lands on the view with the play focus.
-    const auto spacePressLands = [&] {
+    // A loss that ended before a look's period: what it would end may have ended or not.
+    const auto lossEnded = [&](std::int64_t since, bool mouseToo) {
+        if (now == since || now - since >= kLookMs)
+            return;
+        for (auto& l : layers)
+        {
+            if (l.space == Hold::held)
+                l.space = Hold::maybe;
+            if (mouseToo && l.mouse == Hold::held)
+                l.mouse = Hold::maybe;
+        }
+    };
+    // The release of the space key reaches the views: each lets go of its press.
+    const auto spaceReleaseHeard = [&] {
         for (int layer : { 0, 1 })
-            if (world.view(layer).isActive() && !spaceHolds[layer])
-            {
-                spaceHolds[layer] = true;
-                spaceClaim[layer] = world.mouseTriggers() && world.pointerLayer == layer
-                                    && now() - spaceUpAt > kGraceMs;
-                firstBlockDue[layer] = firstBlockDue[layer] || spaceClaim[layer];
-            }
+            endSpace(layer, now);
+    };
+    // The press of the space key, or a repeat's press, lands on the view with the play focus;
+    // before a repeat's press its release reaches every view, and a view where the pointer does
+    // not play with the key ends its press at once.
+    const auto spaceKeyDown = [&](bool repeat) {
+        if (repeat)
+            for (int layer : { 0, 1 })
+                if (!(layers[layer].spacePlays && layer == active))
+                    endSpace(layer, now);
+        auto& l = layers[active];
+        const bool claim = mouseTriggers[program] && pointer == active && now - spaceUpAt > kGraceMs;
+        if (l.space == Hold::up || !l.spacePlays)
+        {
+            // A new press, or the key back where the pointer plays: it presses the cell there.
+            l.pressedSinceBlock = true;
+            l.space = Hold::held;
+            l.spaceClaim = claim;
+            l.firstBlockDue = l.firstBlockDue || claim;
+        }
+        else if (l.space == Hold::maybe)
+        {
+            // Either the held press goes on or a new one begins: it holds, but its sound is not
+            // known.
+            l.pressedSinceBlock = true;
+            l.space = Hold::held;
+            l.spaceClaim = false;
+        }
+        l.spacePlays = true;
+    };
+    const auto setActive = [&](int layer) {
+        if (layer == active)
+            return;
+        // The layer that had the play focus stops sounding.
+        voidLayer(active);
+        active = layer;
     };
 
-    int lastFocus = focusLayer();
     for (size_t i = 0; i < steps.size(); ++i)
     {
         const auto& step = steps[i];
@@ -534,10 +791,12 @@ std::optional<std::string> runWalk(const std::vector<Step>& steps)
                     continue;
                 world.mouseDown();
                 mouseDown = true;
-                mouseHolds = true;
-                mouseLayer = world.pointerLayer;
-                mouseClaim = world.mouseTriggers();
-                firstBlockDue[mouseLayer] = firstBlockDue[mouseLayer] || mouseClaim;
+                setActive(pointer);
+                mouseLayer = pointer;
+                layers[pointer].mouse = Hold::held;
+                layers[pointer].pressedSinceBlock = true;
+                layers[pointer].mouseClaim = mouseTriggers[program];
+                layers[pointer].firstBlockDue = layers[pointer].firstBlockDue || mouseTriggers[program];
                 break;
             case Act::MouseUpHeard:
             case Act::MouseUpLost:
@@ -545,71 +804,88 @@ std::optional<std::string> runWalk(const std::vector<Step>& steps)
                     continue;
                 world.mouseUp(step.act == Act::MouseUpHeard);
                 mouseDown = false;
-                endMouse();
+                endMouse(now);
                 break;
             case Act::SpaceDown:
                 if (spaceDown || !focus || !shown)
                     continue;
                 world.spaceDown();
                 spaceDown = true;
-                spacePressLands();
+                spaceKeyDown(false);
                 break;
             case Act::SpaceUpHeard:
             case Act::SpaceUpLost:
                 if (!spaceDown || (step.act == Act::SpaceUpHeard && !focus))
                     continue;
-                world.spaceUp(step.act == Act::SpaceUpHeard);
+                world.spaceUp(step.act == Act::SpaceUpHeard ? Release::heard
+                              : focus                       ? Release::program
+                                                            : Release::elsewhere);
                 spaceDown = false;
-                spaceUpAt = now();
-                endSpace();
+                // Unheard, the release ends the press at the next look, once the program's key
+                // table shows it: at once with the focus, when the focus comes back without it.
+                if (step.act == Act::SpaceUpHeard || focus)
+                {
+                    spaceUpAt = now;
+                    spaceReleaseHeard();
+                }
                 break;
             case Act::KeyRepeat:
                 if (!spaceDown || !focus || !shown)
                     continue;
                 world.keyRepeat();
-                spacePressLands();
+                spaceKeyDown(true);
                 break;
             case Act::FocusLost:
                 if (!focus)
                     continue;
-                world.setFindings([](auto& f) { f.keyboardFocus = false; });
+                world.setFocus(false);
                 focus = false;
-                endSpace();
+                focusLostAt = now;
                 break;
             case Act::FocusBack:
                 if (focus)
                     continue;
-                world.setFindings([](auto& f) { f.keyboardFocus = true; });
+                world.setFocus(true);
                 focus = true;
+                lossEnded(focusLostAt, false);
+                // A key let go elsewhere shows up now, and its press ends at the next look.
+                if (!spaceDown && (layers[0].space != Hold::up || layers[1].space != Hold::up))
+                {
+                    spaceUpAt = now;
+                    spaceReleaseHeard();
+                }
                 break;
             case Act::Hide:
                 if (!shown)
                     continue;
-                world.setFindings([](auto& f) { f.windowShowing = false; });
+                world.setShowing(false);
                 shown = false;
-                endSpace();
-                endMouse();
+                hiddenAt = now;
                 break;
             case Act::Show:
                 if (shown)
                     continue;
-                world.setFindings([](auto& f) { f.windowShowing = true; });
+                world.setShowing(true);
                 shown = true;
+                lossEnded(hiddenAt, true);
                 break;
             case Act::ToggleOnClick:
             {
-                const bool wasHolding = world.onClickHolds();
+                const bool wasHolding = onClickHolds[program];
                 world.selectOnClick(!wasHolding);
+                onClickHolds[program] = !wasHolding;
+                // The latch turned off lets go of what only it kept.
                 if (wasHolding)
                 {
-                    freed(0);
-                    freed(1);
+                    layers[0].freedAt = now;
+                    layers[1].freedAt = now;
                 }
                 break;
             }
             case Act::ToggleTrigger:
                 zyltest::selectByName(world.module().getTriggerParameter(),
-                                      world.mouseTriggers() ? L"Midi Clk" : L"Mouse Cl");
+                                      mouseTriggers[program] ? L"Midi Clk" : L"Mouse Cl");
+                mouseTriggers[program] = !mouseTriggers[program];
                 voidAll();
                 resetPending = true;
                 break;
@@ -627,46 +903,55 @@ std::optional<std::string> runWalk(const std::vector<Step>& steps)
                 voidAll();
                 break;
             case Act::PointerToOther:
+            {
                 if (mouseDown)
                     continue;
-                // Leaving a view lets go of what it played, unless the latch keeps it.
-                voidLayer(world.pointerLayer);
-                world.pointerTo(1 - world.pointerLayer);
+                const int from = pointer, to = 1 - pointer;
+                world.pointerTo(to);
+                pointer = to;
+                // The active view the pointer leaves lets go of what it played, unless the latch
+                // keeps it, and its pointer no longer plays with the space bar.
+                if (from == active)
+                {
+                    voidLayer(from);
+                    layers[from].spacePlays = false;
+                }
+                // Under "Trigger & hold cell" in the clicking modes only a click moves the play
+                // focus; otherwise the pointer takes it along.
+                if (!onClickHolds[program])
+                    setActive(to);
                 break;
+            }
             case Act::Wait:
                 world.wait(step.ms);
+                now += step.ms;
+                looksDone();
                 break;
             case Act::Block:
             {
                 const auto notes = world.block();
+                now += kBlockMs;
+                looksDone();
                 if (resetPending)
                 {
                     voidAll();
                     resetPending = false;
                 }
-                const int layer = focusLayer();
-                const bool held = (mouseHolds && mouseLayer == layer) || spaceHolds[layer];
-                const bool recent = now() - freedAt[0] <= kGraceMs || now() - freedAt[1] <= kGraceMs;
-                if (!notes.empty() && !held && !world.onClickHolds() && !recent)
+                auto& l = layers[active];
+                const bool recent = now - layers[0].freedAt <= kGraceMs || now - layers[1].freedAt <= kGraceMs
+                                    || layers[0].pressedSinceBlock || layers[1].pressedSinceBlock;
+                layers[0].pressedSinceBlock = layers[1].pressedSinceBlock = false;
+                if (!notes.empty() && !l.holds() && !onClickHolds[program] && !recent)
                     return where() + ": a chord sounds that nothing holds";
-                if (firstBlockDue[layer] && notes.empty())
+                if (l.firstBlockDue && notes.empty())
                     return where() + ": a press played nothing";
-                firstBlockDue[layer] = false;
-                const bool claimed = (mouseHolds && mouseClaim && mouseLayer == layer)
-                                     || (spaceHolds[layer] && spaceClaim[layer]);
-                if (claimed && notes.empty())
+                l.firstBlockDue = false;
+                if (l.claims(focus, shown) && notes.empty())
                     return where() + ": a chord stopped while its key or button holds it";
                 break;
             }
         }
         zyltest::drainMessageQueue();
-        // The play focus moved: the layer that had it stops sounding.
-        const int focused = focusLayer();
-        if (focused != lastFocus)
-        {
-            voidLayer(lastFocus);
-            lastFocus = focused;
-        }
     }
     return std::nullopt;
 }
@@ -749,11 +1034,17 @@ std::vector<Step> shrink(std::vector<Step> steps)
 // sequence that still breaks it.
 TEST(ViewPresses, RandomWalksLeaveNoChordWithoutAHolderAndCutNoneThatIsHeld)
 {
-    constexpr int kWalks = 24;
-    constexpr int kLength = 400;
-    for (std::uint32_t seed = 1; seed <= kWalks; ++seed)
+    const auto setting = [](const char* name, long long fallback) {
+        const char* text = std::getenv(name);
+        return text != nullptr && *text != 0 ? std::atoll(text) : fallback;
+    };
+    const auto walks = setting("LUMENFOLD_WALKS", 24);
+    const auto length = static_cast<int>(setting("LUMENFOLD_WALK_LENGTH", 400));
+    const auto firstSeed = static_cast<std::uint32_t>(setting("LUMENFOLD_WALK_FIRST_SEED", 1));
+    const bool all = setting("LUMENFOLD_WALK_ALL", 0) != 0;
+    for (std::uint32_t seed = firstSeed; seed < firstSeed + walks; ++seed)
     {
-        const auto steps = randomWalk(seed, kLength);
+        const auto steps = randomWalk(seed, length);
         const auto failure = runWalk(steps);
         if (!failure)
             continue;
@@ -764,6 +1055,7 @@ TEST(ViewPresses, RandomWalksLeaveNoChordWithoutAHolderAndCutNoneThatIsHeld)
         for (size_t i = 0; i < shortest.size(); ++i)
             out << "  " << i << ": " << nameOf(shortest[i]) << "\n";
         ADD_FAILURE() << out.str();
-        return;
+        if (!all)
+            return;
     }
 }
