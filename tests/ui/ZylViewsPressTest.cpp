@@ -549,6 +549,25 @@ TEST(ViewPresses, TheSpaceBarIsJudgedByTheModifierKeysReallyDown)
     }
 }
 
+// A look at the space key through checkSpaceBar follows the rule of the key's events: the key
+// found down presses the cell at the pointer once, the key found up waits out a key repeat.
+TEST(ViewPresses, CheckingTheSpaceBarFollowsTheRuleOfItsKeyEvents)
+{
+    PressWorld world;
+    world.pointerTo(0);
+    world.block();
+    world.spaceDown();
+    ASSERT_EQ(world.block(), kTriad);
+    world.desktop.releaseSpace(Release::program);
+    // The framework's key table has no key down here: the check finds the key up.
+    ASSERT_TRUE(world.grid->checkSpaceBar());
+    EXPECT_TRUE(world.grid->isSpaceBarReleasePending());
+    EXPECT_EQ(world.block(), kTriad) << "a key found up ended the press before a repeat could come";
+    world.wait(ZylPresses::kKeyRepeatWindowMs);
+    world.block();
+    EXPECT_EQ(world.block(), std::set<int> {}) << "the key found up did not end the press";
+}
+
 // A mouse button's release that went to a list of the program is found by the next look even
 // while the space bar's repeats stream in, each a new event for the views.
 TEST(ViewPresses, KeyRepeatsPutOffNoLookAtALostRelease)
@@ -1032,13 +1051,18 @@ std::vector<Step> shrink(std::vector<Step> steps)
 // trigger changed, program changes and audio restarts, through both views. Each hand-found
 // sequence so far broke one of these rules; a failure prints its seed and the shortest
 // sequence that still breaks it.
+//
+// The suite walks seeds 1 to 200, 400 acts each (among them the few that tap and turn the latch
+// off before the next block). The environment asks for other walks: LUMENFOLD_WALKS (how many),
+// LUMENFOLD_WALK_LENGTH (acts per walk), LUMENFOLD_WALK_FIRST_SEED, and LUMENFOLD_WALK_ALL=1 to
+// go on past a failing seed and report every one.
 TEST(ViewPresses, RandomWalksLeaveNoChordWithoutAHolderAndCutNoneThatIsHeld)
 {
     const auto setting = [](const char* name, long long fallback) {
         const char* text = std::getenv(name);
         return text != nullptr && *text != 0 ? std::atoll(text) : fallback;
     };
-    const auto walks = setting("LUMENFOLD_WALKS", 24);
+    const auto walks = setting("LUMENFOLD_WALKS", 200);
     const auto length = static_cast<int>(setting("LUMENFOLD_WALK_LENGTH", 400));
     const auto firstSeed = static_cast<std::uint32_t>(setting("LUMENFOLD_WALK_FIRST_SEED", 1));
     const bool all = setting("LUMENFOLD_WALK_ALL", 0) != 0;
