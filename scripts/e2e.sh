@@ -96,6 +96,10 @@
 # 28. A settings file with a value edited by hand that begins with "<" but is not XML, and an
 #    audio setup missing a quote: the file stays in place, the default device plays, the stored
 #    presets are shown and stored again, the value is kept, and the broken setup is not.
+# 30. "Save Preset As..." typed at once, with no click into the chooser: a name typed without an
+#    extension is written with ".fxp" (an independent reader checks it) and stored as the last
+#    preset file; typed again, it brings the question before replacing that file, which Escape
+#    declines; Escape after a click into the file-name field closes the chooser.
 # 29. Idle: the program's CPU time over 60 s of audio with nothing played, measured over the same
 #    60 s as that of a plain JUCE window with a silent JACK client beside it
 #    (app/tools/ZylIdleReference.cpp), both printed per thread, with the program's excess over the
@@ -1308,6 +1312,60 @@ output_has setting "$settings" note '<b>bold text' || die "odd value: the note e
 output_has setting "$settings" audioSetup '"system audioInputDeviceName=' \
   && die "odd value: the audio setup missing a quote was stored again"
 echo "   the file stayed, the presets and the note were kept, the default device played"
+
+step "30. a name typed at once into a save chooser is the file written, with the chooser's extension"
+# No click into the chooser: its file-name field has the keyboard focus with the name there
+# selected (no preset file is remembered here: "untitled.fxp"), and the typed name replaces it.
+cp "$work/good.settings" "$settings"
+start_program
+# Waits up to 5 s for the chooser to close; fails with $1 when it stays.
+chooser_closes() {
+  for _ in $(seq 25); do
+    xdotool search --onlyvisible --name '^Save Preset \(' > /dev/null 2>&1 || return 0
+    sleep 0.2
+  done
+  die "$1"
+}
+open_save_preset() {
+  menu 0 4
+  main_geometry="X=$X Y=$Y WIDTH=$W HEIGHT=$H"
+  find_dialog '^Save Preset \('
+}
+open_save_preset
+shoot_raw save-at-once-opened
+xdotool type --delay 2 e2e-at-once
+sleep 0.3
+shoot_raw save-at-once-typed
+check "the typed name shows in the chooser" differ "$out/save-at-once-opened.png" \
+  "$out/save-at-once-typed.png" "$DX" "$DY" "$DW" "$DH"
+xdotool key Return
+chooser_closes "the chooser stayed open after the name typed at once and Return"
+written=$(find "$HOME" "$out" -name 'e2e-at-once*')
+[ "$(wc -l <<< "$written")" = 1 ] && [ "${written##*/}" = e2e-at-once.fxp ] \
+  || die "the name typed at once was not written with its extension: ${written:-no file}"
+check "the preset typed at once" fxp "$written" "E2E Preset"
+# The same name typed at once again, into the chooser that now starts at that file: the question
+# before replacing names the file with the extension (the bare name is no file), and Escape
+# declines it, back in the chooser.
+open_save_preset
+xdotool type --delay 2 e2e-at-once
+xdotool key Return
+find_dialog '^File already exists$'
+shoot_raw save-overwrite-question
+xdotool key Escape
+sleep 0.5
+xdotool search --onlyvisible --name '^File already exists$' > /dev/null 2>&1 \
+  && die "Escape left the question open"
+# Into the file-name field with a click, as choose_file does; Escape still closes the chooser.
+find_dialog '^Save Preset \('
+click_at $((DX + DW / 2)) $((DY + DH - 62))
+xdotool key Escape
+chooser_closes "Escape after a click into the file-name field left the chooser open"
+[ "$(find "$HOME" "$out" -name 'e2e-at-once*')" = "$written" ] || die "a declined save wrote a file"
+exit_program
+stored_state_has "lastUsedFileNameWinfxp=\"$written\"" || die "the preset typed at once is not the remembered one"
+echo "   the name typed at once, with no click, was written as ${written##*/} and remembered; the"
+echo "   question before replacing it named that file; Escape after a click into the field closed the chooser"
 
 # 29. Idle: with the audio running and nothing played (the factory program waits armed, its start
 # button blinking), the program should barely wake. Beside it runs the idle reference: a plain

@@ -29,16 +29,127 @@ struct ModalScope
     ModalScope& operator=(const ModalScope&) = delete;
 };
 
-// The framework's own chooser box, which takes a close request (the title bar's close button,
-// Alt+F4) as Cancel, like every other box of the program; the plain box ignores one and stays
-// open and modal.
-class ClosableChooserBox : public juce::FileChooserDialogBox
+// Runs window's modal loop with the keyboard focus in field, which selects its text as it takes
+// the focus: what the user types at once replaces that text. The display gives the window the
+// focus once it shows (a window manager may do so later still), and the window then keeps it
+// (a chooser box does) or hands it to the first of its children in its focus order (a box's
+// buttons, a chooser's file list). So the window takes none itself, and the field and each of
+// its parents below the window are put first: the field gets it again.
+int runModalLoopTypingInto(juce::Component& window, juce::TextEditor* field)
+{
+    if (field != nullptr)
+        window.setWantsKeyboardFocus(false);
+    for (juce::Component* c = field; c != nullptr && c != &window; c = c->getParentComponent())
+        c->setExplicitFocusOrder(1);
+    window.enterModalState(true);
+    if (field != nullptr)
+        field->grabKeyboardFocus();
+    return window.runModalLoop();
+}
+
+// The extension a save chooser gives a name typed without one: that of its first pattern when
+// the pattern is one ("*.fxb" gives ".fxb"), else none.
+juce::String extensionOfPatterns(const juce::String& patterns)
+{
+    const auto first = juce::StringArray::fromTokens(patterns, ";,", "\"'")[0].trim();
+    const auto extension = first.fromFirstOccurrenceOf("*", false, false);
+    if (!first.startsWith("*.") || extension.length() < 2 || extension.containsAnyOf("*?"))
+        return {};
+    return extension;
+}
+
+// name with extension added when it has none (nor is a folder, where a save cannot go).
+juce::File withExtension(const juce::File& name, const juce::String& extension)
+{
+    if (extension.isEmpty() || name.getFileName().isEmpty() || name.getFileExtension().isNotEmpty()
+        || name.isDirectory())
+        return name;
+    return name.getSiblingFile(name.getFileName() + extension);
+}
+
+// The framework's own chooser box, as the program's other boxes behave:
+// - a close request (the title bar's close button, Alt+F4) cancels it, where the plain box
+//   ignores one and stays open and modal; so does Escape wherever its keyboard focus is,
+//   also in the file-name field, which would keep the key;
+// - in a save chooser, a name typed with no extension gets the chooser's as the name is
+//   confirmed (Return, the Save button), before the box asks about replacing the file: the
+//   question is about the file that is written.
+class ChooserBox : public juce::FileChooserDialogBox
 {
 public:
-    using juce::FileChooserDialogBox::FileChooserDialogBox;
+    ChooserBox(const juce::String& title, juce::FileBrowserComponent& browserToShow, bool warn,
+               const juce::String& extensionForNames)
+        : juce::FileChooserDialogBox(title, {}, browserToShow, warn,
+                                     browserToShow.findColour(juce::AlertWindow::backgroundColourId)),
+          browser(browserToShow), extension(extensionForNames)
+    {
+        for (auto* child : browser.getChildren())
+            if (auto* editor = dynamic_cast<juce::TextEditor*>(child))
+                field = editor;
+        if (field != nullptr)
+            field->onEscapeKey = [this] { cancel(); };
+        // Return in the field and the Save button both confirm through the box's OK button.
+        if (field != nullptr && browser.isSaveMode() && extension.isNotEmpty())
+            if (auto* ok = findButton(*this, browser.getActionVerb()))
+                ok->onClick = [this, confirm = ok->onClick] {
+                    giveNameTheExtension();
+                    if (confirm)
+                        confirm();
+                };
+    }
 
+    ~ChooserBox() override
+    {
+        if (field != nullptr)
+            field->onEscapeKey = nullptr;
+    }
+
+    // The file-name field (null when the browser has none).
+    juce::TextEditor* getFileNameField() const { return field; }
+
+    void userTriedToCloseWindow() override { cancel(); }
+
+    bool keyPressed(const juce::KeyPress& key) override
+    {
+        if (key == juce::KeyPress(juce::KeyPress::escapeKey))
+        {
+            cancel();
+            return true;
+        }
+        return juce::FileChooserDialogBox::keyPressed(key);
+    }
+
+private:
     // As Cancel does: a hidden box ends its modal loop with nothing chosen.
-    void userTriedToCloseWindow() override { setVisible(false); }
+    void cancel() { setVisible(false); }
+
+    void giveNameTheExtension()
+    {
+        const auto typed = field->getText();
+        if (typed.isEmpty())
+            return;
+        const auto file = browser.getRoot().getChildFile(typed);
+        const auto named = withExtension(file, extension);
+        if (named != file)
+            field->setText(typed + extension, juce::sendNotification);
+    }
+
+    static juce::Button* findButton(juce::Component& parent, const juce::String& text)
+    {
+        for (auto* child : parent.getChildren())
+        {
+            auto* button = dynamic_cast<juce::Button*>(child);
+            if (button != nullptr && button->getButtonText() == text)
+                return button;
+            if (auto* found = findButton(*child, text))
+                return found;
+        }
+        return nullptr;
+    }
+
+    juce::FileBrowserComponent& browser;
+    const juce::String extension;
+    juce::TextEditor* field = nullptr;
 };
 } // namespace
 
@@ -77,17 +188,10 @@ bool ZylJuceUiSeam::promptText(const TextPrompt& prompt, juce::String& text)
     window.addTextEditor(prompt.editorName, text, juce::String());
     window.addButton(prompt.okText, 1, juce::KeyPress(juce::KeyPress::returnKey));
     window.addButton(prompt.cancelText, 0, juce::KeyPress(juce::KeyPress::escapeKey));
-    // What the user types at once goes into the field, replacing the old text, which the field
-    // selects as it takes the focus. The box itself would hand its focus to the first of its
-    // buttons, which come first in its focus order; put first as well, the field (above them)
-    // comes first, also when a window manager gives the box the focus later.
-    auto* editor = window.getTextEditor(prompt.editorName);
-    if (editor != nullptr)
-        editor->setExplicitFocusOrder(1);
-    window.enterModalState(true);
-    if (editor != nullptr)
-        editor->grabKeyboardFocus();
-    if (window.runModalLoop() == 0)
+    // What the user types at once goes into the field, replacing the old text (the box itself
+    // would hand its focus to its first button). The box's field passes Escape and Return on to
+    // the box, whose buttons take them.
+    if (runModalLoopTypingInto(window, window.getTextEditor(prompt.editorName)) == 0)
         return false;
     text = window.getTextEditorContents(prompt.editorName);
     return true;
@@ -96,20 +200,41 @@ bool ZylJuceUiSeam::promptText(const TextPrompt& prompt, juce::String& text)
 bool ZylJuceUiSeam::chooseFile(const FileRequest& request, juce::File& chosen)
 {
     const ModalScope scope;
+    const auto extension = request.save ? extensionOfPatterns(request.patterns) : juce::String();
     // The platform's own chooser (zenity or kdialog on Linux, the system's elsewhere) takes its
-    // window's close itself.
+    // window's close itself. Some of them write a name typed without an extension as it is: it
+    // gets the chooser's here, and when that names a file that exists (the chooser asked about
+    // another one, if at all), the user is asked; declined, the chooser opens again at it.
     if (juce::FileChooser::isPlatformDialogAvailable())
     {
-        juce::FileChooser chooser(request.title, request.initialFile, request.patterns, true);
-        const bool picked = request.save ? chooser.browseForFileToSave(request.warnAboutOverwriting)
-                                         : chooser.browseForFileToOpen();
-        if (!picked)
-            return false;
-        chosen = chooser.getResult();
-        return true;
+        auto start = request.initialFile;
+        for (;;)
+        {
+            juce::FileChooser chooser(request.title, start, request.patterns, true);
+            const bool picked = request.save
+                                    ? chooser.browseForFileToSave(request.warnAboutOverwriting)
+                                    : chooser.browseForFileToOpen();
+            if (!picked)
+                return false;
+            const auto result = chooser.getResult();
+            const auto named = withExtension(result, extension);
+            if (named == result || !request.warnAboutOverwriting || !named.existsAsFile()
+                || showOkCancelBox(juce::MessageBoxIconType::WarningIcon, "File already exists",
+                                   "There's already a file called: " + named.getFullPathName()
+                                       + "\n\nAre you sure you want to overwrite it?",
+                                   "Overwrite", "Cancel", nullptr))
+            {
+                chosen = named;
+                return true;
+            }
+            start = named;
+        }
     }
 
     // Otherwise the framework's own box, with the flags and filter juce::FileChooser gives it.
+    // The browser starts in the folder and the name goes into its field here: given the file,
+    // the browser would select it in its list once the folder has been read, which puts the
+    // name back into the field over what the user may have typed by then.
     const bool warn = request.save && request.warnAboutOverwriting;
     const int flags = juce::FileBrowserComponent::canSelectFiles
                       | (request.save ? juce::FileBrowserComponent::saveMode
@@ -117,10 +242,18 @@ bool ZylJuceUiSeam::chooseFile(const FileRequest& request, juce::File& chosen)
                       | (warn ? juce::FileBrowserComponent::warnAboutOverwriting : 0);
     const juce::WildcardFileFilter filter(
         request.patterns.containsNonWhitespaceChars() ? request.patterns : juce::String("*"), {}, {});
-    juce::FileBrowserComponent browser(flags, request.initialFile, &filter, nullptr);
-    ClosableChooserBox box(request.title, {}, browser, warn,
-                           browser.findColour(juce::AlertWindow::backgroundColourId));
-    if (!box.show() || browser.getNumSelectedFiles() == 0)
+    const auto& initial = request.initialFile;
+    const bool startsAtFile = initial != juce::File() && !initial.isDirectory();
+    juce::FileBrowserComponent browser(flags, startsAtFile ? initial.getParentDirectory() : initial,
+                                       &filter, nullptr);
+    ChooserBox box(request.title, browser, warn, extension);
+    auto* field = box.getFileNameField();
+    if (field != nullptr && startsAtFile)
+        field->setText(initial.getFileName(), juce::sendNotification);
+    box.centreWithDefaultSize(nullptr);
+    const bool picked = runModalLoopTypingInto(box, field) != 0;
+    box.setVisible(false);
+    if (!picked || browser.getNumSelectedFiles() == 0)
         return false;
     chosen = browser.getSelectedFile(0);
     return true;

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -146,8 +148,8 @@ TEST(ZylJuceUiSeam, AnOkCancelBoxAnswersReturnAndEscapeButNotTheSpaceBar)
 }
 
 // A name typed as soon as the prompt opens, each key handed on by the prompt's window as the
-// display delivers it: the text field has the keyboard focus with its text selected, so the
-// typed name replaces the old one, and Return takes it.
+// display delivers it (once it has given the window the focus): the text field has the keyboard
+// focus with its text selected, so the typed name replaces the old one, and Return takes it.
 TEST(ZylJuceUiSeam, APromptTakesANameTypedAtOnce)
 {
     juce::MessageManager::callAsync([] {
@@ -159,6 +161,8 @@ TEST(ZylJuceUiSeam, APromptTakesANameTypedAtOnce)
                 return;
             if (auto* peer = window->getPeer())
             {
+                // The display gives the window the keyboard focus once it shows.
+                peer->handleFocusGain();
                 for (const auto c : juce::String("Warm pad"))
                     peer->handleKeyPress(juce::KeyPress(static_cast<int>(c), {}, c));
                 peer->handleKeyPress(juce::KeyPress(juce::KeyPress::returnKey));
@@ -210,5 +214,366 @@ TEST(ZylJuceUiSeam, ACloseRequestCancelsAFileChooser)
         EXPECT_FALSE(seam.chooseFile(request, chosen));
         EXPECT_FALSE(stayedOpen);
         EXPECT_EQ(juce::Component::getCurrentlyModalComponent(), nullptr);
+    }
+}
+
+namespace
+{
+// Drives the modal loops of one seam call by messages, as the display would drive them: each
+// step runs on whatever is modal then, once the messages posted before it have been handled, and
+// again after the ones posted meanwhile until it returns true (a box answers a key within a few
+// messages). After the last step the script waits the same way for the loops to end. A step that
+// never comes true, or a loop that never ends, within 200 messages stops the script: whatever is
+// still modal is cancelled and recorded, so a fault fails rather than hangs. Messages are
+// counted, never time.
+class ModalScript
+{
+public:
+    using Step = std::function<bool(juce::Component& modal)>;
+
+    explicit ModalScript(std::vector<Step> steps) : state(std::make_shared<State>())
+    {
+        state->steps = std::move(steps);
+        // The first step comes after what the call posted as it opened its box.
+        juce::MessageManager::callAsync([s = state] { post(s, 0); });
+    }
+    // A message left behind by a finished call does nothing.
+    ~ModalScript() { state->over = true; }
+
+    // The steps that came true.
+    size_t stepsDone() const { return state->done; }
+    // A box stayed open at the end and was cancelled.
+    bool leftOpen() const { return state->leftOpen; }
+
+private:
+    struct State
+    {
+        std::vector<Step> steps;
+        size_t done = 0;
+        bool leftOpen = false;
+        bool over = false;
+    };
+
+    static void post(const std::shared_ptr<State>& state, int tries)
+    {
+        juce::MessageManager::callAsync([s = state, tries] {
+            auto* modal = juce::Component::getCurrentlyModalComponent();
+            if (s->over || modal == nullptr)
+                return;
+            if (s->done < s->steps.size() && s->steps[s->done](*modal))
+            {
+                ++s->done;
+                post(s, 0);
+            }
+            else if (tries < 200)
+                post(s, tries + 1);
+            else
+            {
+                s->leftOpen = true;
+                s->over = true;
+                modal->exitModalState(0);
+            }
+        });
+    }
+
+    std::shared_ptr<State> state;
+};
+
+// Keys as the display hands them to a window: to the component with the keyboard focus.
+void typeKeys(juce::Component& window, const juce::String& text)
+{
+    if (auto* peer = window.getPeer())
+        for (const auto c : text)
+            peer->handleKeyPress(juce::KeyPress(static_cast<int>(c), {}, c));
+}
+
+void pressKey(juce::Component& window, int keyCode)
+{
+    if (auto* peer = window.getPeer())
+        peer->handleKeyPress(juce::KeyPress(keyCode));
+}
+
+// A click of the left mouse button in the middle of component, as the display hands it on.
+void clickOn(juce::Component& component)
+{
+    auto* peer = component.getPeer();
+    if (peer == nullptr)
+        return;
+    const auto at = peer->getComponent()
+                        .getLocalPoint(&component, component.getLocalBounds().getCentre())
+                        .toFloat();
+    const auto time = juce::Time::currentTimeMillis();
+    for (const int buttons : { int(juce::ModifierKeys::leftButtonModifier), 0 })
+        peer->handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse, at,
+                               juce::ModifierKeys(buttons), juce::MouseInputSource::defaultPressure,
+                               juce::MouseInputSource::defaultOrientation, time);
+}
+
+template <typename Type>
+Type* findChild(juce::Component& parent)
+{
+    for (auto* child : parent.getChildren())
+    {
+        if (auto* found = dynamic_cast<Type*>(child))
+            return found;
+        if (auto* found = findChild<Type>(*child))
+            return found;
+    }
+    return nullptr;
+}
+
+// The chooser's file-name field: the browser's own text editor (the path box's comes later,
+// inside its combo box).
+juce::TextEditor* fileNameField(juce::Component& chooser)
+{
+    if (auto* browser = findChild<juce::FileBrowserComponent>(chooser))
+        for (auto* child : browser->getChildren())
+            if (auto* field = dynamic_cast<juce::TextEditor*>(child))
+                return field;
+    return nullptr;
+}
+
+// A folder of its own for each test (of a random name), removed afterwards.
+struct ScratchFolder
+{
+    ScratchFolder() { folder.createDirectory(); }
+    ~ScratchFolder() { folder.deleteRecursively(); }
+
+    const juce::TemporaryFile name{ juce::String(), juce::TemporaryFile::useHiddenFile };
+    const juce::File folder = name.getFile();
+};
+
+// The look-and-feel of the boxes that the choosers open (the question before a file is replaced):
+// it records their messages.
+struct RecordingLookAndFeel : juce::LookAndFeel_V4
+{
+    juce::AlertWindow* createAlertWindow(const juce::String& title, const juce::String& message,
+                                         const juce::String& button1, const juce::String& button2,
+                                         const juce::String& button3, juce::MessageBoxIconType icon,
+                                         int numButtons, juce::Component* associated) override
+    {
+        messages.add(message);
+        return juce::LookAndFeel_V4::createAlertWindow(title, message, button1, button2, button3,
+                                                       icon, numButtons, associated);
+    }
+
+    juce::StringArray messages;
+};
+
+struct ChooserCase
+{
+    const char* title;
+    const char* patterns;
+    bool save;
+};
+
+const ChooserCase kChoosers[] = { { "Load Preset Bank (*.fxb)", "*.fxb", false },
+                                  { "Load Preset (*.fxp)", "*.fxp", false },
+                                  { "Save Preset Bank (*.fxb)", "*.fxb", true },
+                                  { "Save Preset (*.fxp)", "*.fxp", true } };
+
+ZylUiSeam::FileRequest requestFor(const ChooserCase& chooser, const juce::File& initialFile)
+{
+    ZylUiSeam::FileRequest request{ chooser.title, initialFile, chooser.patterns };
+    request.save = chooser.save;
+    return request;
+}
+} // namespace
+
+// A name typed as soon as a chooser opens, with no click into it: each chooser opens with the
+// keyboard focus in its file-name field and the name there selected, so the typed name replaces
+// it, and Return picks it. A save chooser starts at a file that exists: the browser's list,
+// once it has read the folder, must not put that name back over the typed one.
+TEST(ZylJuceUiSeam, EachFileChooserTakesANameTypedAtOnce)
+{
+    if (juce::FileChooser::isPlatformDialogAvailable())
+        GTEST_SKIP() << "the platform's own chooser takes the keys itself";
+    ScratchFolder scratch;
+    for (const auto& chooser : kChoosers)
+    {
+        SCOPED_TRACE(chooser.title);
+        const juce::String extension = juce::String(chooser.patterns).substring(1);
+        const auto start = scratch.folder.getChildFile("untitled" + extension);
+        const auto wanted = scratch.folder.getChildFile("typed" + extension);
+        ASSERT_TRUE(start.replaceWithText("start"));
+        // A load picks a file that is there; a save writes a new one (no question first).
+        if (chooser.save)
+            ASSERT_TRUE(wanted.deleteFile());
+        else
+            ASSERT_TRUE(wanted.replaceWithText("typed"));
+
+        bool focusInField = false, nameSelected = false;
+        const ModalScript script({ [&](juce::Component& box) {
+            // The display gives the window the keyboard focus once it shows (a window manager
+            // may do so later still).
+            if (auto* peer = box.getPeer())
+                peer->handleFocusGain();
+            if (auto* field = fileNameField(box))
+            {
+                focusInField = field->hasKeyboardFocus(false);
+                nameSelected = field->getText().isNotEmpty()
+                               && field->getHighlightedRegion()
+                                      == juce::Range<int>(0, field->getTotalNumChars());
+            }
+            typeKeys(box, wanted.getFileName());
+            pressKey(box, juce::KeyPress::returnKey);
+            return true;
+        } });
+        ZylJuceUiSeam seam;
+        juce::File chosen;
+        const auto request = requestFor(chooser, chooser.save ? start : scratch.folder);
+        EXPECT_TRUE(seam.chooseFile(request, chosen));
+        EXPECT_EQ(chosen.getFullPathName(), wanted.getFullPathName());
+        EXPECT_TRUE(focusInField);
+        EXPECT_EQ(nameSelected, chooser.save);
+        EXPECT_FALSE(script.leftOpen());
+    }
+}
+
+// A name typed without an extension into a save chooser is saved with the chooser's, confirmed
+// by Return or by the Save button; when that file exists, the question before replacing it names
+// it, and declined, the chooser stays open. A name with an extension of its own keeps it.
+TEST(ZylJuceUiSeam, ASaveChooserGivesANameWithoutExtensionItsOwn)
+{
+    if (juce::FileChooser::isPlatformDialogAvailable())
+        GTEST_SKIP() << "the platform's own chooser takes the keys itself";
+    enum class Answer
+    {
+        none,
+        overwrite,
+        decline
+    };
+    struct Case
+    {
+        const char* patterns;
+        const char* typed;
+        bool byButton;
+        Answer answer;
+        // The file chosen; none when the chooser was cancelled after the answer.
+        const char* chosen;
+    };
+    const Case cases[] = {
+        { "*.fxp", "fresh", false, Answer::none, "fresh.fxp" },
+        { "*.fxb", "fresh", false, Answer::none, "fresh.fxb" },
+        { "*.fxp", "fresh", true, Answer::none, "fresh.fxp" },
+        { "*.fxp", "notes.txt", false, Answer::none, "notes.txt" },
+        { "*.fxp", "taken", false, Answer::overwrite, "taken.fxp" },
+        { "*.fxb", "taken", true, Answer::overwrite, "taken.fxb" },
+        { "*.fxp", "taken", false, Answer::decline, "" },
+    };
+    ScratchFolder scratch;
+    ASSERT_TRUE(scratch.folder.getChildFile("taken.fxp").replaceWithText("x"));
+    ASSERT_TRUE(scratch.folder.getChildFile("taken.fxb").replaceWithText("x"));
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(juce::String(c.typed) + " into " + c.patterns
+                     + (c.byButton ? ", Save" : ", Return"));
+        RecordingLookAndFeel lookAndFeel;
+        juce::LookAndFeel::setDefaultLookAndFeel(&lookAndFeel);
+
+        std::vector<ModalScript::Step> steps{ [&c](juce::Component& box) {
+            // Into the field with the pointer and its name selected, as a user may do.
+            if (auto* field = fileNameField(box))
+                clickOn(*field);
+            if (auto* peer = box.getPeer())
+                peer->handleKeyPress(juce::KeyPress('a', juce::ModifierKeys::commandModifier, 'a'));
+            typeKeys(box, c.typed);
+            if (!c.byButton)
+                pressKey(box, juce::KeyPress::returnKey);
+            else if (auto* save = findChild<juce::TextButton>(box); save != nullptr)
+            {
+                // The box's buttons: New Folder (hidden or not), Cancel, Save.
+                for (auto* child : save->getParentComponent()->getChildren())
+                    if (auto* button = dynamic_cast<juce::Button*>(child);
+                        button != nullptr && button->getButtonText() == "Save")
+                        button->triggerClick();
+            }
+            return true;
+        } };
+        if (c.answer != Answer::none)
+        {
+            // The question shows over the chooser; its Return overwrites, its Escape declines.
+            steps.push_back([&c](juce::Component& modal) {
+                if (dynamic_cast<juce::AlertWindow*>(&modal) == nullptr)
+                    return false;
+                pressKey(modal, c.answer == Answer::overwrite ? juce::KeyPress::returnKey
+                                                              : juce::KeyPress::escapeKey);
+                return true;
+            });
+        }
+        if (c.answer == Answer::decline)
+        {
+            // Back in the chooser, which Escape cancels.
+            steps.push_back([](juce::Component& modal) {
+                if (fileNameField(modal) == nullptr)
+                    return false;
+                pressKey(modal, juce::KeyPress::escapeKey);
+                return true;
+            });
+        }
+        const size_t stepCount = steps.size();
+        const ModalScript script(std::move(steps));
+        ZylJuceUiSeam seam;
+        ZylUiSeam::FileRequest request{ "Save", scratch.folder.getChildFile("untitled.fxp"),
+                                        c.patterns };
+        request.save = true;
+        juce::File chosen;
+        const bool picked = seam.chooseFile(request, chosen);
+        juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
+
+        EXPECT_EQ(script.stepsDone(), stepCount);
+        EXPECT_FALSE(script.leftOpen());
+        EXPECT_EQ(picked, juce::String(c.chosen).isNotEmpty());
+        if (picked)
+        {
+            EXPECT_EQ(chosen.getFullPathName(),
+                      scratch.folder.getChildFile(c.chosen).getFullPathName());
+        }
+        if (c.answer == Answer::none)
+            EXPECT_TRUE(lookAndFeel.messages.isEmpty()) << lookAndFeel.messages.joinIntoString("\n");
+        else
+        {
+            ASSERT_EQ(lookAndFeel.messages.size(), 1);
+            const auto asked = scratch.folder.getChildFile("taken"
+                                                           + juce::String(c.patterns).substring(1));
+            EXPECT_TRUE(lookAndFeel.messages[0].contains(asked.getFullPathName() + "\n"))
+                << lookAndFeel.messages[0];
+        }
+    }
+}
+
+// Escape cancels a chooser wherever its keyboard focus is: in the file-name field after a click
+// into it (where the name is typed, and which would keep the key), or in the list of files.
+TEST(ZylJuceUiSeam, EscapeCancelsAFileChooserWhereverItsFocusIs)
+{
+    if (juce::FileChooser::isPlatformDialogAvailable())
+        GTEST_SKIP() << "the platform's own chooser takes the keys itself";
+    ScratchFolder scratch;
+    for (const auto& chooser : kChoosers)
+    {
+        for (const bool inField : { true, false })
+        {
+            SCOPED_TRACE(juce::String(chooser.title)
+                         + (inField ? ", the field clicked" : ", the list clicked"));
+            bool focused = false;
+            const ModalScript script({ [&](juce::Component& box) {
+                auto* field = fileNameField(box);
+                auto* list = findChild<juce::FileListComponent>(box);
+                juce::Component* target = inField ? static_cast<juce::Component*>(field) : list;
+                if (target == nullptr)
+                    return false;
+                clickOn(*target);
+                focused = target->hasKeyboardFocus(true);
+                pressKey(box, juce::KeyPress::escapeKey);
+                return true;
+            } });
+            ZylJuceUiSeam seam;
+            juce::File chosen;
+            const auto start = scratch.folder.getChildFile("untitled.fxp");
+            EXPECT_FALSE(seam.chooseFile(requestFor(chooser, start), chosen));
+            EXPECT_TRUE(focused);
+            EXPECT_EQ(script.stepsDone(), 1u);
+            EXPECT_FALSE(script.leftOpen());
+        }
     }
 }
