@@ -280,9 +280,10 @@ X= Y= W= H=
 # Starts the program (through the command given, if any, which ends by running it in its own
 # process) and waits for its window; sets X, Y, W, H. A loaded machine may take seconds: the wait
 # is long, a slow start is reported, and a window that never shows leaves what the program was
-# doing in the log.
+# doing in the log. The program gets SIGHUP and SIGTERM at their defaults, as from a desktop or a
+# shell, also where the run itself came with them ignored (started by nohup).
 start_program() {
-  "$@" "$program" >> "$out/program.log" 2>&1 &
+  env --default-signal=HUP,TERM "$@" "$program" >> "$out/program.log" 2>&1 &
   program_pid=$!
   watch_process program "$program_pid"
   local window= started=$SECONDS
