@@ -108,7 +108,12 @@
 #
 # Screenshots and logs go to build-e2e/ (LUMENFOLD_E2E_OUT overrides). First installs what is
 # missing of scripts/packages.txt and scripts/packages-e2e.txt (only then does it need apt, the
-# network and root). Exits non-zero on the first failed check.
+# network and root). Exits non-zero on the first failed check. A failed check that times the
+# program (sound, silence, held, quiet) says how late it was and gives an account of that time:
+# the recorder's late blocks, the load, and how long the program, the display server, the JACK
+# server and the recorder ran and waited for a CPU, as scripts/e2e/monitor.py saw them every
+# 0.2 s, so that a busy machine is told from a slow program; any other failure gives the same
+# account of the 10 s before it. Each step's line gives the seconds since the run began.
 #
 # Steps 21 to 25 (scripts/e2e/presses.sh) depend on no other step: LUMENFOLD_E2E_PART=presses
 # runs them alone, LUMENFOLD_E2E_PART=main all the others, so that two runs side by side do the
@@ -151,6 +156,18 @@ export JACK_NO_AUDIO_RESERVATION=1
 export JACK_NO_START_SERVER=1
 levels="$out/levels.txt"
 : > "$levels"
+# The machine and the run's processes, looked at every 0.2 s for the account of a timed check
+# that fails (scripts/e2e/monitor.py; checks.py reads monitor.txt beside the levels). The
+# processes it watches are named in $watched as they start: the display server now, the JACK
+# server, the recorder and the program later.
+watched="$work/watched"
+watch_process() {
+  { grep -v "^$1=" "$watched" 2> /dev/null || true; echo "$1=$2"; } > "$watched.new"
+  mv "$watched.new" "$watched"
+}
+watch_process display "$(pgrep -P "$PPID" -x Xvfb | head -n 1 || true)"
+/usr/bin/python3 "$top/scripts/e2e/monitor.py" "$out/monitor.txt" "$watched" $$ \
+  >> "$out/monitor.log" 2>&1 &
 
 jackd_pid= recorder_pid= program_pid= reference_pid=
 # Ends a process of the run: SIGTERM, then SIGKILL when it is still there after 5 s. A JACK
@@ -173,9 +190,21 @@ cleanup() {
 }
 trap cleanup EXIT
 
-step() { echo "== $*"; }
+step() { echo "== $* (at $SECONDS s)"; }
+# Ends the run: what failed, the load then, and (unless a timed check gave its own account) what
+# the recording, the machine and the run's processes showed over the 10 s before, so that a busy
+# machine is told from a slow program; then the program's last words.
+timed_account=
 die() {
   echo "FAILED: $*" >&2
+  local load until
+  read -ra load < /proc/loadavg
+  echo "   when it failed: load ${load[*]:0:3} (1, 5, 15 min), ${load[3]%/*} tasks running or ready, on $(nproc) CPUs" >&2
+  if [ -z "$timed_account" ]; then
+    until=$(now)
+    echo "   over the 10 s before:" >&2
+    "${checks[@]}" account "$levels" "$(later "$until" -10)" "$until" >&2 || true
+  fi
   [ -z "$program_pid" ] || { echo "program output:" >&2; tail -n 20 "$out/program.log" >&2; }
   exit 1
 }
@@ -183,12 +212,16 @@ now() { date +%s.%N; }
 # The time $1 moved by $2 seconds.
 later() { awk -v t="$1" -v d="$2" 'BEGIN { printf "%.3f", t + d }'; }
 
-# Runs a check; its failure ends the run with what was being checked.
+# Runs a check; its failure ends the run with what was being checked (a timed check's with its
+# account of the time it checked).
 check() {
   local what=$1
   shift
   local result
-  result=$("${checks[@]}" "$@" 2>&1) || die "$what: $result"
+  result=$("${checks[@]}" "$@" 2>&1) || {
+    case $1 in sound | silence | held | quiet) timed_account=1 ;; esac
+    die "$what: $result"
+  }
   echo "   $what: $(head -n 1 <<< "$result")"
 }
 
@@ -226,10 +259,12 @@ menu_gone() {
 start_jack() {
   jackd --no-realtime -d dummy -r 44100 -p 512 >> "$out/jackd.log" 2>&1 &
   jackd_pid=$!
+  watch_process jackd "$jackd_pid"
   for _ in $(seq 150); do jack_lsp > /dev/null 2>&1 && break; sleep 0.2; done
   jack_lsp > /dev/null 2>&1 || die "jackd did not start: $(tail -n 5 "$out/jackd.log")"
   /usr/bin/python3 "$top/scripts/e2e/recorder.py" "$levels" >> "$out/recorder.log" 2>&1 &
   recorder_pid=$!
+  watch_process recorder "$recorder_pid"
 }
 
 step "starting jackd (dummy driver, 44100 Hz, 512 samples) and the recorder"
@@ -251,10 +286,12 @@ X= Y= W= H=
 # Starts the program (through the command given, if any, which ends by running it in its own
 # process) and waits for its window; sets X, Y, W, H. A loaded machine may take seconds: the wait
 # is long, a slow start is reported, and a window that never shows leaves what the program was
-# doing in the log.
+# doing in the log. The program gets SIGHUP and SIGTERM at their defaults, as from a desktop or a
+# shell, also where the run itself came with them ignored (started by nohup).
 start_program() {
-  "$@" "$program" >> "$out/program.log" 2>&1 &
+  env --default-signal=HUP,TERM "$@" "$program" >> "$out/program.log" 2>&1 &
   program_pid=$!
+  watch_process program "$program_pid"
   local window= started=$SECONDS
   for _ in $(seq 300); do
     window=$(xdotool search --onlyvisible --name '^lumenfold$' 2> /dev/null | head -n 1) && [ -n "$window" ] && break

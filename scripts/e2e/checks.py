@@ -3,22 +3,37 @@
 
   checks.py sound LEVELS FROM SECONDS THRESHOLD
       Seconds from wall-clock time FROM to the first recorded block louder than THRESHOLD,
-      looking SECONDS ahead; fails when there is none.
+      looking SECONDS ahead; fails when there is none, saying when the first such block came
+      after all (or that none came in what was recorded since).
   checks.py silence LEVELS FROM SECONDS THRESHOLD
       Seconds from FROM to the start of the first stretch of 0.3 s in which every block is at
-      most THRESHOLD, and after which it stays so until FROM + SECONDS; fails when there is none.
+      most THRESHOLD, and after which it stays so until FROM + SECONDS; fails when there is none,
+      saying when the last louder block came and when the silence began after all.
   checks.py held LEVELS FROM UNTIL THRESHOLD
       Every block recorded from wall-clock time FROM to UNTIL is louder than THRESHOLD; fails
-      at the first that is not, or when the recording does not cover the time.
+      at the first that is not (saying where the quiet stretches lie), or when the recording does
+      not cover the time.
   checks.py quiet LEVELS FROM UNTIL THRESHOLD
       Every block recorded from wall-clock time FROM to UNTIL is at most THRESHOLD; fails at
-      the first that is not, or when the recording does not cover the time.
+      the first that is not (saying where the loud stretches lie), or when the recording does
+      not cover the time.
+      These four time the program. A failure of one adds an account of the time it checked, so
+      that a busy machine is told from a slow program: the recorder's blocks (how many it read
+      late, having missed JACK cycles), and from monitor.txt beside LEVELS (written by
+      scripts/e2e/monitor.py) the load, how busy the CPUs were and how long some task waited
+      for one, and how much CPU the program, the display server, the JACK server and the
+      recorder used and how long their threads waited for a CPU, with their states; then a
+      reading: the program stopped, a busy machine (a process of the run waited at least 10 % of
+      the time for a CPU), or a machine with CPUs to spare, where the delay is the program's.
+      The thresholds are the same whatever the account says.
   checks.py peak LEVELS FROM UNTIL CEILING
       The loudest block recorded from wall-clock time FROM to UNTIL is at most CEILING (1.0 is
       full scale); prints its peak, also in dBFS; fails when it is louder, or when the recording
       does not reach within 0.5 s of both ends of the time. Blocks the recorder read late (it missed cycles, as at an xrun, and
       may have read a buffer that a late client was writing) are left out and counted; it fails
       when they are more than half.
+  checks.py account LEVELS FROM UNTIL
+      The account a timed check gives when it fails, of the time from FROM to UNTIL.
   checks.py window SHOT X Y W H
       The screenshot shows the window exactly at X, Y, W x H on a black root, with a menu bar of
       20 pixels holding light text on one background colour, and a drawn editor under it.
@@ -45,7 +60,9 @@
       foreign-name (the root module carries another product's name), version-3 (major version
       3), program-document (a program's document in place of the bank's), random (random bytes).
 """
+import json
 import math
+import os
 import struct
 import sys
 import xml.etree.ElementTree as ET
@@ -53,9 +70,120 @@ import xml.etree.ElementTree as ET
 from PIL import Image, ImageChops
 
 
-def fail(message):
+def fail(message, levels=None, start=None, until=None):
+    """Ends the check with MESSAGE; a timed check adds what the recording and the machine
+    showed from START to UNTIL (see account)."""
+    if levels is not None:
+        message += "\n" + account(levels, start, until)
     print(message, file=sys.stderr)
     sys.exit(1)
+
+
+def account(levels_path, start, until):
+    """What the recording, the machine and the run's processes showed from START to UNTIL, for a
+    timed check that failed: whether the machine was busy (its processes waited for a CPU, the
+    recorder missed JACK cycles) or the program was slow on a machine with CPUs to spare. Reads
+    LEVELS and monitor.txt beside it (scripts/e2e/monitor.py)."""
+    lines = []
+    with open(levels_path) as f:
+        rows = [line.split() for line in f]
+    stamps = [float(r[0]) for r in rows if len(r) == 2 and start <= float(r[0]) <= until]
+    late = sum(1 for r in rows if len(r) == 3 and r[1] == "late" and start <= float(r[0]) <= until)
+    # The gaps between blocks, and before the first and after the last: a JACK graph held up
+    # (by a late client, or a starved server) records none for a while.
+    edges = [start] + stamps + [until]
+    gaps = sorted(b - a for a, b in zip(stamps, stamps[1:]))
+    text = (f"the recording: {len(stamps)} block{'' if len(stamps) == 1 else 's'} over "
+            f"{until - start:.2f} s, {late} read late (the recorder missed JACK cycles before it)")
+    if gaps:
+        text += f", blocks {1000 * gaps[len(gaps) // 2]:.1f} ms apart"
+    text += f", at most {max(b - a for a, b in zip(edges, edges[1:])):.3f} s without one"
+    lines.append(text)
+    monitor = os.path.join(os.path.dirname(levels_path), "monitor.txt")
+    lines += machine_account(monitor, start, until)
+    return "\n".join("   " + line for line in lines)
+
+
+MONITORED = {"program": "the program", "display": "the display server", "jackd": "the JACK server",
+             "recorder": "the recorder"}
+
+
+def machine_account(monitor_path, start, until):
+    try:
+        with open(monitor_path) as f:
+            samples = [json.loads(line) for line in f if line.strip()]
+    except (OSError, ValueError):
+        samples = []
+    # The last look at or before the start (or the first, which came later) to the first at or
+    # after the end (or the last, when the end is now).
+    first = max((i for i, s in enumerate(samples) if s["t"] <= start), default=0)
+    last = min((i for i, s in enumerate(samples) if s["t"] >= until), default=None)
+    if last is None and samples and until - samples[-1]["t"] < 1.0:
+        last = len(samples) - 1
+    if not samples or last is None or last <= first:
+        return ["the machine: no looks at it cover the time (no monitor.txt beside the levels)"]
+    window = samples[first:last + 1]
+    a, b = window[0], window[-1]
+    span = b["t"] - a["t"]
+    lines = []
+    busy = (b["cpu"][0] - a["cpu"][0]) / max(1, b["cpu"][1] - a["cpu"][1])
+    text = (f"the machine over the {span:.2f} s from {a['t'] - start:+.2f} s: load "
+            f"{a['load'][0]:.1f} then {b['load'][0]:.1f} (1 min) on {b['cpus']} CPUs, up to "
+            f"{max(s['load'][3] for s in window)} tasks running or ready, the CPUs "
+            f"{100 * busy:.0f} % busy")
+    if "pressure" in a and "pressure" in b:
+        pressure = (b["pressure"] - a["pressure"]) / 1e6 / span
+        text += f", some task waiting for a CPU {100 * min(1.0, pressure):.0f} % of the time"
+    lines.append(text)
+    gap = max(y["t"] - x["t"] for x, y in zip(window, window[1:]))
+    if gap > 0.6:
+        lines.append(f"the machine: the monitor, which looks every 0.2 s, was held up: {gap:.2f} s "
+                     "passed between two of its looks")
+    waits = {}
+    for name, label in MONITORED.items():
+        # Each thread from its first look in the time to its last: one that started or ended
+        # within it counts for the part it was there.
+        first_seen, last_seen, states = {}, {}, {}
+        looks = 0
+        for s in window:
+            threads = s["procs"].get(name, [])
+            looks += bool(threads)
+            for thread in threads:
+                first_seen.setdefault(thread[0], thread)
+                last_seen[thread[0]] = thread
+                states.setdefault(thread[2], set()).add(thread[0])
+        if not first_seen:
+            continue
+        ran = sum(last_seen[t][3] - first_seen[t][3] for t in first_seen) / 1e9
+        waited = {t: (last_seen[t][4] - first_seen[t][4]) / 1e9 for t in first_seen}
+        slowest = max(waited, key=waited.get)
+        # A wait is counted once it ends: one that began before the time may count in full.
+        share = min(1.0, waited[slowest] / span)
+        waits[f"{label}'s thread {last_seen[slowest][1]!r}"] = share
+        seen = ", ".join(f"{len(tids)} {STATES.get(state, state)}"
+                         for state, tids in sorted(states.items()))
+        part = "" if looks == len(window) else f" (there in {looks} of {len(window)} looks)"
+        lines.append(f"{label}{part}: ran {ran:.2f} s of CPU in {len(first_seen)} "
+                     f"thread{'s' if len(first_seen) > 1 else ''}, which waited "
+                     f"{sum(waited.values()):.2f} s for a CPU in all, its thread "
+                     f"{last_seen[slowest][1]!r} {waited[slowest]:.2f} s ({100 * share:.0f} % of "
+                     f"the time); threads seen {seen}")
+    stopped = any(t[2] == "T" for s in window for t in s["procs"].get("program", []))
+    worst = max(waits, key=waits.get) if waits else None
+    if stopped:
+        lines.append("reading: the program was stopped (a signal or a debugger) for part of the "
+                     "time")
+    elif worst is not None and waits[worst] >= 0.1:
+        lines.append(f"reading: a busy machine: {worst} waited {100 * waits[worst]:.0f} % of the "
+                     "time for a CPU")
+    elif worst is not None:
+        lines.append("reading: the machine had CPUs to spare (no process of the run waited 10 % of "
+                     "the time for one): a delay here is the program's own")
+    return lines
+
+
+STATES = {"R": "running or ready", "S": "sleeping", "D": "in uninterruptible waits",
+          "T": "stopped", "t": "stopped by a tracer", "Z": "ended"}
 
 
 def read_levels(path):
@@ -64,17 +192,25 @@ def read_levels(path):
 
 
 def sound(path, start, seconds, threshold):
-    for stamp, peak in read_levels(path):
+    levels = read_levels(path)
+    for stamp, peak in levels:
         if start <= stamp <= start + seconds and peak > threshold:
             print(f"{stamp - start:.3f}")
             return
-    fail(f"no block louder than {threshold} within {seconds} s")
+    # How late: the first louder block recorded after the time, if any.
+    later = next((s for s, p in levels if s > start + seconds and p > threshold), None)
+    recorded = levels[-1][0] - start if levels else 0.0
+    when = (f"the first came {later - start:.3f} s after the start" if later is not None else
+            f"none came in the {recorded:.1f} s recorded since the start")
+    fail(f"no block louder than {threshold} within {seconds} s: {when}",
+         path, start, start + seconds if later is None else min(later, start + seconds + 5))
 
 
 def silence(path, start, seconds, threshold):
-    blocks = [(s, p) for s, p in read_levels(path) if start <= s <= start + seconds]
+    levels = read_levels(path)
+    blocks = [(s, p) for s, p in levels if start <= s <= start + seconds]
     if not blocks or blocks[-1][0] < start + seconds - 0.5:
-        fail("the recording does not cover the time asked for")
+        fail("the recording does not cover the time asked for", path, start, start + seconds)
     quiet_from = None
     for stamp, peak in blocks:
         if peak > threshold:
@@ -82,17 +218,56 @@ def silence(path, start, seconds, threshold):
         elif quiet_from is None:
             quiet_from = stamp
     if quiet_from is None or blocks[-1][0] - quiet_from < 0.3:
-        fail(f"not silent (peak {max(p for _, p in blocks):.4f}) by {seconds} s")
+        # How late: the last louder block by then, and when the silence came in what was
+        # recorded after.
+        last_loud = max(s for s, p in blocks if p > threshold)
+        after = silent_from(levels, start + seconds - 0.3, threshold)
+        when = (f"silent from {after - start:.3f} s on" if after is not None else
+                f"not silent in the {levels[-1][0] - start:.1f} s recorded since the start")
+        fail(f"not silent (peak {max(p for _, p in blocks):.4f}) by {seconds} s: the last block "
+             f"louder than {threshold} came {last_loud - start:.3f} s after the start, {when}",
+             path, start, start + seconds)
     print(f"{quiet_from - start:.3f}")
+
+
+def silent_from(levels, since, threshold):
+    """The start of the first stretch of 0.3 s of blocks at most THRESHOLD from SINCE on."""
+    quiet_from = None
+    for stamp, peak in levels:
+        if stamp < since:
+            continue
+        if peak > threshold:
+            quiet_from = None
+        elif quiet_from is None:
+            quiet_from = stamp
+        elif stamp - quiet_from >= 0.3:
+            return quiet_from
+    return None
+
+
+def loud_spans(blocks, threshold, loud):
+    """The stretches of BLOCKS that are louder than THRESHOLD (or, with loud False, at most it),
+    as "a-b s" from the first block's time."""
+    spans = []
+    for stamp, peak in blocks:
+        if (peak > threshold) == loud:
+            if spans and spans[-1][2]:
+                spans[-1][1] = stamp
+            else:
+                spans.append([stamp, stamp, True])
+        elif spans:
+            spans[-1][2] = False
+    return spans
 
 
 def held(path, start, until, threshold):
     blocks = [(s, p) for s, p in read_levels(path) if start <= s <= until]
     if not blocks or blocks[0][0] > start + 0.1 or blocks[-1][0] < until - 0.1:
-        fail("the recording does not cover the time asked for")
+        fail("the recording does not cover the time asked for", path, start, until)
     for stamp, peak in blocks:
         if peak <= threshold:
-            fail(f"quiet (peak {peak:.4f}) {stamp - start:.3f} s after the start")
+            fail(f"quiet (peak {peak:.4f}) {stamp - start:.3f} s after the start; "
+                 + spans_text(blocks, start, threshold, False), path, start, until)
     print(f"{len(blocks)} blocks over {until - start:.3f} s, the quietest at peak "
           f"{min(p for _, p in blocks):.4f}")
 
@@ -100,12 +275,22 @@ def held(path, start, until, threshold):
 def quiet(path, start, until, threshold):
     blocks = [(s, p) for s, p in read_levels(path) if start <= s <= until]
     if not blocks or blocks[0][0] > start + 0.1 or blocks[-1][0] < until - 0.1:
-        fail("the recording does not cover the time asked for")
+        fail("the recording does not cover the time asked for", path, start, until)
     for stamp, peak in blocks:
         if peak > threshold:
-            fail(f"loud (peak {peak:.4f}) {stamp - start:.3f} s after the start")
+            fail(f"loud (peak {peak:.4f}) {stamp - start:.3f} s after the start; "
+                 + spans_text(blocks, start, threshold, True), path, start, until)
     print(f"{len(blocks)} blocks over {until - start:.3f} s, the loudest at peak "
           f"{max(p for _, p in blocks):.4f}")
+
+
+def spans_text(blocks, start, threshold, loud):
+    spans = loud_spans(blocks, threshold, loud)
+    count = sum(1 for _, p in blocks if (p > threshold) == loud)
+    shown = ", ".join(f"{a - start:.3f}-{b - start:.3f}" for a, b, _ in spans[:6])
+    more = f" and {len(spans) - 6} more" if len(spans) > 6 else ""
+    return (f"{count} of {len(blocks)} blocks {'louder than' if loud else 'at most'} {threshold}, "
+            f"from {shown}{more} s after the start")
 
 
 def read_late_blocks(path):
@@ -318,6 +503,8 @@ def main(argv):
         quiet(args[0], float(args[1]), float(args[2]), float(args[3]))
     elif command == "peak":
         peak(args[0], float(args[1]), float(args[2]), float(args[3]))
+    elif command == "account":
+        print(account(args[0], float(args[1]), float(args[2])))
     elif command == "window":
         window(args[0], *map(int, args[1:5]))
     elif command == "factory-grid":

@@ -18,10 +18,35 @@ void quitTestCountSignal(int)
 {
     ++quitTestSignalsSeen;
 }
+
+// Each case starts with both signals at their defaults, as a program started from a shell
+// finds them, whatever the test runner inherited (under nohup SIGHUP comes ignored, and an
+// ignored signal stays ignored), and gives the runner's back after.
+class QuitSignals : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        struct sigaction defaults {};
+        defaults.sa_handler = SIG_DFL;
+        sigemptyset(&defaults.sa_mask);
+        ASSERT_EQ(sigaction(SIGTERM, &defaults, &runnerTerm), 0);
+        ASSERT_EQ(sigaction(SIGHUP, &defaults, &runnerHangup), 0);
+    }
+
+    void TearDown() override
+    {
+        sigaction(SIGTERM, &runnerTerm, nullptr);
+        sigaction(SIGHUP, &runnerHangup, nullptr);
+    }
+
+private:
+    struct sigaction runnerTerm {}, runnerHangup {};
+};
 } // namespace
 
 // Without the handlers these signals end the test program at once.
-TEST(QuitSignals, TermAndHangupBecomeOneQuitRequestOnTheMessageThreadWhereverTheyLand)
+TEST_F(QuitSignals, TermAndHangupBecomeOneQuitRequestOnTheMessageThreadWhereverTheyLand)
 {
     const std::vector<std::pair<int, bool>> cases { { SIGTERM, false }, { SIGHUP, false },
                                                     { SIGTERM, true } };
@@ -46,7 +71,7 @@ TEST(QuitSignals, TermAndHangupBecomeOneQuitRequestOnTheMessageThreadWhereverThe
     }
 }
 
-TEST(QuitSignals, ThePreviousHandlersComeBackAndNoRequestIsLeftOver)
+TEST_F(QuitSignals, ThePreviousHandlersComeBackAndNoRequestIsLeftOver)
 {
     struct sigaction counting {}, previous {};
     counting.sa_handler = quitTestCountSignal;
@@ -70,7 +95,7 @@ TEST(QuitSignals, ThePreviousHandlersComeBackAndNoRequestIsLeftOver)
 
 // A program started with a signal ignored (nohup, a daemon) keeps it ignored, as shells do; the
 // other one still quits.
-TEST(QuitSignals, ASignalIgnoredAtTheStartStaysIgnored)
+TEST_F(QuitSignals, ASignalIgnoredAtTheStartStaysIgnored)
 {
     for (const int ignored : { SIGHUP, SIGTERM })
     {
