@@ -94,6 +94,11 @@
 # 28. A settings file with a value edited by hand that begins with "<" but is not XML, and an
 #    audio setup missing a quote: the file stays in place, the default device plays, the stored
 #    presets are shown and stored again, the value is kept, and the broken setup is not.
+# 31. Values edited by hand into a file the program wrote, which the properties file reads but
+#    would write back in a form the next start refuses (a note of one element whose name begins
+#    with a digit, an attribute named so, 64 nested elements): each is dropped at the start with
+#    a line on stderr, the preset renamed in that run is shown and stored after the next start,
+#    and nothing is moved aside.
 # 29. Idle: the program's CPU time over 60 s of audio with nothing played, measured over the same
 #    60 s as that of a plain JUCE window with a silent JACK client beside it
 #    (app/tools/ZylIdleReference.cpp), both printed per thread, with the program's excess over the
@@ -1306,6 +1311,55 @@ output_has setting "$settings" note '<b>bold text' || die "odd value: the note e
 output_has setting "$settings" audioSetup '"system audioInputDeviceName=' \
   && die "odd value: the audio setup missing a quote was stored again"
 echo "   the file stayed, the presets and the note were kept, the default device played"
+
+step "31. values edited by hand that the next start could not read are dropped alone"
+# A file the program wrote, with values typed by hand that the properties file reads but would
+# write back as elements the next start refuses: a note of one element whose name begins with a
+# digit, an element with an attribute named so, and 64 nested elements. Each is dropped at the
+# start with a line on stderr naming it; a note that is not XML is kept. The preset renamed in
+# that run is shown and stored after the next start, and nothing is moved aside.
+/usr/bin/python3 -c '
+import sys
+text = open(sys.argv[1]).read()
+values = ("<VALUE name=\"note\" val=\"&lt;1/&gt;\"/>"
+          "<VALUE name=\"odd\" val=\"&lt;a 1=&quot;x&quot;/&gt;\"/>"
+          "<VALUE name=\"deep\" val=\"" + "&lt;a&gt;" * 64 + "&lt;/a&gt;" * 64 + "\"/>"
+          "<VALUE name=\"kept\" val=\"&lt;b&gt;bold text\"/>")
+sys.stdout.write(text.replace("</PROPERTIES>", values + "</PROPERTIES>"))
+' "$work/good.settings" > "$settings"
+rm -f "$HOME/.lumenfold/"*.damaged
+log_start=$(($(wc -l < "$out/program.log") + 1))
+start_program
+wait_for_jack_client
+shoot hand-edited
+check "hand edits: the stored preset is shown" same "$out/renamed.png" "$out/hand-edited.png" \
+  $((X + preset_x)) $((Y + preset_y)) "$preset_w" "$preset_h"
+type_preset_name "E2E Beside Hand Edits"
+xdotool key Return
+sleep 0.8
+shoot hand-edited-renamed
+exit_program
+for key in note odd deep; do
+  tail -n +"$log_start" "$out/program.log" | grep -q "^lumenfold: the value \"$key\" in the settings file $settings " \
+    || die "hand edits: no line on stderr says that the value \"$key\" was dropped"
+done
+log_start=$(($(wc -l < "$out/program.log") + 1))
+start_program
+wait_for_jack_client
+shoot hand-edited-restarted
+check "hand edits: the renamed preset is shown after the restart" same "$out/hand-edited-renamed.png" \
+  "$out/hand-edited-restarted.png" $((X + preset_x)) $((Y + preset_y)) "$preset_w" "$preset_h"
+exit_program
+[ -z "$(ls "$HOME/.lumenfold/"*.damaged 2> /dev/null)" ] || die "hand edits: the settings file was moved aside"
+if tail -n +"$log_start" "$out/program.log" | grep -q '^lumenfold: '; then
+  die "hand edits: the restart said: $(tail -n +"$log_start" "$out/program.log" | grep '^lumenfold: ' | head -n 1)"
+fi
+stored_state_has 'n="E2E Beside Hand Edits"' || die "hand edits: the renamed preset was not stored"
+output_has setting "$settings" kept '<b>bold text' || die "hand edits: the note that is not XML was lost"
+for key in note odd deep; do
+  if "${checks[@]}" setting "$settings" "$key" > /dev/null 2>&1; then die "hand edits: the value \"$key\" was stored again"; fi
+done
+echo "   the three values were dropped with a line each, the note kept; the renamed preset was read after the restart"
 
 # 29. Idle: with the audio running and nothing played (the factory program waits armed, its start
 # button blinking), the program should barely wake. Beside it runs the idle reference: a plain

@@ -538,6 +538,85 @@ TEST_F(MainAppWindowTest, AValueThatIsNotXmlLeavesTheRestOfTheSettingsRead)
     EXPECT_EQ(openSettings()->getValue("note"), note);
 }
 
+// Values edited by hand into a file the program wrote, each read by the properties file but
+// written back by it in a form the next start's guard refuses (as elements of the file: a name
+// with a leading digit, nesting or attributes beyond the bounds, more nodes than a file may
+// hold) or parsed unsafely by its save. Each such value is dropped alone at the start, with one
+// line naming it: the presets edited in that run, and every other value, are read by the next
+// start.
+TEST_F(MainAppWindowTest, AValueTheNextStartCouldNotReadIsDroppedAloneAndThePresetsAreKept)
+{
+    const auto nested = [](int depth) {
+        return juce::String::repeatedString("<a>", depth) + juce::String::repeatedString("</a>", depth);
+    };
+    const auto elements = "<r>" + juce::String::repeatedString("<e/>", 70000) + "</r>";
+    juce::String attributes = "<a";
+    for (int i = 0; i < 1025; ++i)
+        attributes << " a" << i << "=\"1\"";
+    attributes << "/>";
+    struct Case
+    {
+        const char* what;
+        std::vector<std::pair<juce::String, juce::String>> values;
+        juce::StringArray dropped;
+    };
+    const std::vector<Case> cases {
+        { "a note of one element whose name begins with a digit", { { "note", "<1/>" } }, { "note" } },
+        { "an attribute whose name begins with a digit", { { "odd", "<a 1=\"x\"/>" } }, { "odd" } },
+        { "64 nested elements", { { "deep", nested(64) } }, { "deep" } },
+        { "62 nested elements: 64 levels in the file", { { "deep", nested(62) } }, {} },
+        { "one element with 1,025 attributes", { { "wide", attributes } }, { "wide" } },
+        { "two values of 70,001 elements each", { { "first", elements }, { "second", elements } }, { "second" } },
+        { "XML nested 40,000 deep", { { "deep", nested(40000) } }, { "deep" } },
+        { "an instruction followed by text, which the parser loops on",
+          { { "junk", "<a><?x?>b</a>" } }, { "junk" } },
+        { "a character reference that runs to the end", { { "junk", "<D>&#x4" } }, { "junk" } },
+        { "a note that is not XML, beside one dropped",
+          { { "note", "<b>bold text" }, { "odd", "<1/>" } }, { "odd" } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        folder.deleteRecursively();
+        folder.createDirectory();
+        open();
+        filter().changeProgramName(0, "Before the edit");
+        close();
+        // The values added by hand, written with entities as the properties file writes a value.
+        juce::String added;
+        for (const auto& [key, value] : c.values)
+            added << "<VALUE name=\"" << key << "\" val=\"" << zyltest::asSettingsAttribute(value) << "\"/>";
+        ASSERT_TRUE(settingsFile().replaceWithText(
+            settingsFile().loadFileAsString().replace("</PROPERTIES>", added + "</PROPERTIES>")));
+
+        {
+            ZylDebugCapture capture;
+            open();
+            EXPECT_EQ(filter().getProgramName(0), juce::String("Before the edit"));
+            filter().changeProgramName(0, "Changed beside the edit");
+            close();
+            juce::StringArray named;
+            for (const auto& line : capture.getLines())
+                for (const auto& key : c.dropped)
+                    if (line.contains("\"" + key + "\"") && line.contains(settingsFile().getFullPathName()))
+                        named.add(key);
+            EXPECT_EQ(named.joinIntoString(" "), c.dropped.joinIntoString(" "));
+            EXPECT_EQ(capture.getLines().size(), static_cast<size_t>(c.dropped.size()));
+        }
+
+        ZylDebugCapture capture;
+        open();
+        EXPECT_EQ(filter().getProgramName(0), juce::String("Changed beside the edit"));
+        EXPECT_TRUE(settingsFile().existsAsFile());
+        EXPECT_FALSE(settingsFile().getSiblingFile(settingsName + ".damaged").exists());
+        for (const auto& [key, value] : c.values)
+            EXPECT_EQ(window->getSettings().containsKey(key), !c.dropped.contains(key)) << key;
+        close();
+        for (const auto& line : capture.getLines())
+            ADD_FAILURE() << "a line on stderr at the next start: " << line;
+    }
+}
+
 TEST_F(MainAppWindowTest, AnExitThatCannotWriteTheSettingsSaysSoOnceNamingTheFile)
 {
     // A home folder that cannot be made: a file stands where its folder would be.
