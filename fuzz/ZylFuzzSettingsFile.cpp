@@ -1,6 +1,7 @@
 // The settings file as the program reads it at start: any bytes as the file, checked by the
 // start's guard (which moves a file that is not safe to parse aside), opened by JUCE's
-// properties file with the program's options, then the window's reads (the audio setup's XML,
+// properties file with the program's options (the values it could not keep safely dropped),
+// then the window's reads (the audio setup's XML,
 // the window position), a save, and the stored state, decoded from base64 and loaded into the
 // product processor. The file that save wrote must pass the guard and be read whole by the next
 // start: every value the first start kept, as a write and a read make it, and nothing else.

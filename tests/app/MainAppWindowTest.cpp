@@ -407,14 +407,14 @@ TEST_F(MainAppWindowTest, MissingOrDamagedSettingsFileStartsTheFactoryStateOnThe
     juce::String deep = "<?xml version=\"1.0\"?><PROPERTIES><VALUE name=\"audioSetup\">";
     deep << juce::String::repeatedString("<a>", 40000) << juce::String::repeatedString("</a>", 40000)
          << "</VALUE></PROPERTIES>";
-    // A file of an earlier run with a renamed program, and a value the properties file reads as
-    // it is but parses again (40,000 deep) when it saves: read at start, it would show the name.
+    // A file of an earlier run with a renamed program, and a value of elements nested 40,000
+    // deep: read at start, it would show the name.
     open();
     filter().changeProgramName(0, "Read all the same");
     close();
     const auto withDeepValue = settingsFile().loadFileAsString().replace(
-        "</PROPERTIES>", "<VALUE name=\"x\" val=\"" + juce::String::repeatedString("&lt;a&gt;", 40000)
-                             + "\"/></PROPERTIES>");
+        "</PROPERTIES>", "<VALUE name=\"x\">" + juce::String::repeatedString("<a>", 40000)
+                             + juce::String::repeatedString("</a>", 40000) + "</VALUE></PROPERTIES>");
     const auto written = [this](const juce::String& text) {
         return [this, text] { settingsFile().replaceWithText(text); };
     };
@@ -431,8 +431,12 @@ TEST_F(MainAppWindowTest, MissingOrDamagedSettingsFileStartsTheFactoryStateOnThe
         { "another program's file", written("<?xml version=\"1.0\"?><OTHER a=\"1\"/>"), Kept::notDamaged, 0 },
         { "unreadable: a folder in its place", [this] { settingsFile().createDirectory(); }, Kept::notDamaged, 1 },
         { "40,000 nested elements", written(deep), Kept::aside, 1 },
-        // The properties file parses such a value again when it saves: at exit, the crash.
-        { "a value of XML nested 40,000 deep", written(withDeepValue), Kept::aside, 1 },
+        { "a value of elements nested 40,000 deep", written(withDeepValue), Kept::aside, 1 },
+        // The properties file's read wrote this value with a line end it lacks: a crash.
+        { "a value of text before an element that holds one",
+          written(settingsFile().loadFileAsString().replace(
+              "</PROPERTIES>", "<VALUE name=\"x\"><a>text<b><c/></b></a></VALUE></PROPERTIES>")),
+          Kept::aside, 1 },
         { "the name .damaged taken by a folder", [&] {
               settingsFile().replaceWithText(withDeepValue);
               settingsFile().getSiblingFile(settingsName + ".damaged").getChildFile("notes.txt").create();
@@ -564,13 +568,15 @@ TEST_F(MainAppWindowTest, AValueTheNextStartCouldNotReadIsDroppedAloneAndThePres
         { "a note of one element whose name begins with a digit", { { "note", "<1/>" } }, { "note" } },
         { "an attribute whose name begins with a digit", { { "odd", "<a 1=\"x\"/>" } }, { "odd" } },
         { "64 nested elements", { { "deep", nested(64) } }, { "deep" } },
-        { "62 nested elements: 64 levels in the file", { { "deep", nested(62) } }, {} },
+        { "63 nested elements, as deep as a value may nest in the file", { { "deep", nested(63) } }, {} },
         { "one element with 1,025 attributes", { { "wide", attributes } }, { "wide" } },
         { "two values of 70,001 elements each", { { "first", elements }, { "second", elements } }, { "second" } },
         { "XML nested 40,000 deep", { { "deep", nested(40000) } }, { "deep" } },
         { "an instruction followed by text, which the parser loops on",
           { { "junk", "<a><?x?>b</a>" } }, { "junk" } },
         { "a character reference that runs to the end", { { "junk", "<D>&#x4" } }, { "junk" } },
+        { "text before an element that holds one, which the read wrote with a null line end",
+          { { "note", "<a>text<b><c/></b></a>" } }, { "note" } },
         { "a note that is not XML, beside one dropped",
           { { "note", "<b>bold text" }, { "odd", "<1/>" } }, { "odd" } },
     };

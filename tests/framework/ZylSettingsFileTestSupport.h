@@ -19,8 +19,8 @@ inline juce::String everyKindOfCharacter()
     return text + juce::String(juce::CharPointer_UTF8("e\xcc\x81 \xf0\x9f\x8e\xb9 <a/> &#10;"));
 }
 
-// A value as it stands in the settings file's attribute "val", typed by hand: "&", "<", ">" and
-// the quote as entities, line ends as references, everything else as it is.
+// A value as it stands in the settings file's attribute "val", typed by hand: "&", "<" and the
+// quote as entities, line ends as references, everything else as it is.
 inline juce::String asSettingsAttribute(const juce::String& value)
 {
     juce::MemoryOutputStream text;
@@ -30,7 +30,6 @@ inline juce::String asSettingsAttribute(const juce::String& value)
         {
         case '&': text << "&amp;"; break;
         case '<': text << "&lt;"; break;
-        case '>': text << "&gt;"; break;
         case '"': text << "&quot;"; break;
         case '\r': text << "&#13;"; break;
         case '\n': text << "&#10;"; break;
