@@ -36,6 +36,8 @@ public:
     // left behind is removed, and a file the XML parser could not read safely is moved aside,
     // which one line on stderr tells. When such a file cannot be moved, it is neither read nor
     // written: the settings live in memory only (a plain property set), and a line says so.
+    // Of a file read, each value the properties file could not keep safely is dropped
+    // (ZylSettingsFile::dropValuesThatCannotBeKept), one line on stderr naming it.
     static std::unique_ptr<juce::PropertySet> openSettingsFile(const juce::File& file);
     // How the program's window is built: the product processor, a plain device manager.
     static MainAppWindow::Options windowOptions();

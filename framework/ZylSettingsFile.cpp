@@ -4,7 +4,10 @@
 
 #include <climits>
 #include <cstring>
+#include <optional>
+#include <string>
 #include <string_view>
+#include <utility>
 
 namespace
 {
@@ -45,6 +48,134 @@ bool isHarmlessWhenNotXml(std::string_view text, int maxTags)
     }
     return true;
 }
+
+// The bounds of a settings file: those of a state document (its node budget bounds what the
+// parser builds; a settings file holds some tens of nodes), but its own depth, and a value of any
+// length (the stored state is one long value).
+ZylXmlBounds settingsBounds()
+{
+    ZylXmlBounds bounds;
+    bounds.maxDepth = ZylSettingsFile::kMaxDepth;
+    bounds.maxTextLength = INT_MAX;
+    return bounds;
+}
+
+// The tags and attributes of juce::PropertiesFile's XML form.
+constexpr const char* kFileTag = "PROPERTIES";
+constexpr const char* kValueTag = "VALUE";
+constexpr const char* kNameAttribute = "name";
+constexpr const char* kValueAttribute = "val";
+
+// Whether juce::XmlElement::toString, asked for one line (no line end), writes the element at
+// this indentation (-1 for none) without writing a line end. It writes an element that follows
+// text as if indented; if that element then wraps its attributes (past the format's line length)
+// or holds an element, it writes the line end it was not given, reading a null pointer. The
+// properties file writes the element of each value so when it reads the file.
+bool isWrittenOnOneLine(const juce::XmlElement& element, int indentation)
+{
+    if (element.isTextElement())
+        return true;
+    if (indentation >= 0)
+    {
+        // The length of each attribute as written, " name=\"value\"", taken from the writer.
+        const auto oneLine = juce::XmlElement::TextFormat().singleLine().withoutHeader();
+        int lineLength = 0;
+        for (int i = 0; i < element.getNumAttributes(); ++i)
+        {
+            if (lineLength > oneLine.lineWrapLength)
+                return false;
+            juce::XmlElement probe("a");
+            probe.setAttribute(element.getAttributeName(i), element.getAttributeValue(i));
+            lineLength += static_cast<int>(probe.toString(oneLine).getNumBytesAsUTF8()) - 4;
+        }
+    }
+    bool lastWasText = false;
+    for (const auto* child : element.getChildIterator())
+    {
+        if (child->isTextElement())
+        {
+            lastWasText = true;
+            continue;
+        }
+        if (indentation >= 0 && !lastWasText)
+            return false;
+        if (!isWrittenOnOneLine(*child, lastWasText ? 0 : (indentation >= 0 ? indentation + 2 : -1)))
+            return false;
+        lastWasText = false;
+    }
+    return indentation < 0 || element.getFirstChildElement() == nullptr || lastWasText;
+}
+
+// Whether the properties file reads the parsed file without a fault: the first child of every
+// element under the root (a value's element, which it writes on one line) is written so. Every
+// child is looked at, whatever its tag and name, which the properties file compares in ways of
+// its own.
+bool isReadWhole(const juce::XmlElement& document)
+{
+    for (const auto* value : document.getChildIterator())
+        if (const auto* first = value->getFirstChildElement(); first != nullptr && !isWrittenOnOneLine(*first, -1))
+            return false;
+    return true;
+}
+
+// The nodes of a settings file's text that may be handed to the properties file (isSafeToParse
+// without the size and the byte order mark); nothing for one that may not.
+std::optional<int> nodesOfSafeText(const char* text, size_t size)
+{
+    const auto nodes = countXmlNodesWithinBounds(text, size, settingsBounds());
+    if (!nodes)
+        return std::nullopt;
+    const auto document = juce::parseXML(juce::String::fromUTF8(text, static_cast<int>(size)));
+    if (document == nullptr || !isReadWhole(*document))
+        return std::nullopt;
+    return nodes;
+}
+
+// Whether juce::PropertiesFile's save may hand the value to the framework's parser: one that does
+// not begin with "<" the parser gives up on at once; any other must be a document within the
+// bounds of a file, or else harmless to the parser.
+bool isSafeToHandToTheParser(const juce::String& value)
+{
+    // The parser skips what it takes for blanks.
+    const auto text = value.trimStart();
+    if (!text.startsWithChar('<'))
+        return true;
+    const std::string_view utf8(text.toRawUTF8(), text.getNumBytesAsUTF8());
+    return isXmlWithinBounds(utf8.data(), utf8.size(), settingsBounds())
+           || isHarmlessWhenNotXml(utf8, ZylSettingsFile::kMaxDepth);
+}
+
+// A value as juce::PropertiesFile's save puts it into the file: the element the parser reads in
+// its text, or else the text as an attribute. True for an element.
+bool addAsSaved(juce::XmlElement& document, const juce::String& key, const juce::String& value)
+{
+    auto* element = document.createNewChildElement(kValueTag);
+    element->setAttribute(kNameAttribute, key);
+    if (auto parsed = juce::parseXML(value))
+    {
+        element->addChildElement(parsed.release());
+        return true;
+    }
+    element->setAttribute(kValueAttribute, value);
+    return false;
+}
+
+// The bytes of the file as juce::PropertiesFile's save writes it, in the framework's default
+// text format.
+std::string textOf(const juce::XmlElement& document)
+{
+    juce::MemoryOutputStream out;
+    document.writeTo(out, {});
+    return { static_cast<const char*>(out.getData()), out.getDataSize() };
+}
+
+// The file the save writes for this one value, and whether it holds the value as an element.
+std::pair<std::string, bool> savedAlone(const juce::String& key, const juce::String& value)
+{
+    juce::XmlElement document(kFileTag);
+    const bool asElement = addAsSaved(document, key, value);
+    return { textOf(document), asElement };
+}
 } // namespace
 
 bool ZylSettingsFile::isSafeToParse(const void* data, size_t size)
@@ -58,30 +189,52 @@ bool ZylSettingsFile::isSafeToParse(const void* data, size_t size)
         bytes += 3;
         size -= 3;
     }
-    // The node budget of a state bounds what the parser builds; a settings file holds some tens
-    // of nodes. The stored state is one long value.
-    ZylXmlBounds bounds;
-    bounds.maxDepth = kMaxDepth;
-    bounds.maxTextLength = INT_MAX;
-    if (!isXmlWithinBounds(bytes, size, bounds))
-        return false;
-    // juce::PropertiesFile hands every value that looks like XML to the parser again when it
-    // saves (and the window parses the audio setup's): a value's text, written with entities
-    // in the file, must pass the same check, or else be harmless to that parser. One that does
-    // not parse is left to its reader, which ignores it, and keeps the rest of the file read.
-    const auto document = juce::parseXML(juce::String::fromUTF8(bytes, static_cast<int>(size)));
-    if (document == nullptr)
-        return false;
-    for (const auto* value : document->getChildIterator())
+    return nodesOfSafeText(bytes, size).has_value();
+}
+
+juce::StringArray ZylSettingsFile::dropValuesThatCannotBeKept(juce::PropertySet& settings)
+{
+    // The file of several values is the text of the one-value files with each value's element
+    // in the same place: a value adds its nodes but the root, and its bytes but the frame's
+    // (the header and the root's tags, which two files of one value hold twice and the file of
+    // both once).
+    const auto frame = [] {
+        const auto one = savedAlone("a", "b").first;
+        juce::XmlElement document(kFileTag);
+        addAsSaved(document, "a", "b");
+        addAsSaved(document, "a", "b");
+        return 2 * static_cast<juce::int64>(one.size()) - static_cast<juce::int64>(textOf(document).size());
+    }();
+    const auto maxNodes = settingsBounds().maxNodes;
+    juce::StringArray dropped;
+    int nodes = 1;
+    auto bytes = frame;
+    const auto& values = settings.getAllProperties();
+    for (int i = 0; i < values.size(); ++i)
     {
-        const auto text = value->getStringAttribute("val").trimStart();
-        if (!text.startsWithChar('<'))
-            continue;
-        const std::string_view utf8(text.toRawUTF8(), text.getNumBytesAsUTF8());
-        if (!isSafeToParse(utf8.data(), utf8.size()) && !isHarmlessWhenNotXml(utf8, kMaxDepth))
-            return false;
+        const auto& key = values.getAllKeys()[i];
+        const auto& value = values.getAllValues()[i];
+        if (isSafeToHandToTheParser(value))
+        {
+            // A value written as its text holds no element the read writes again.
+            const auto [text, asElement] = savedAlone(key, value);
+            const auto valueBytes = static_cast<juce::int64>(text.size()) - frame;
+            std::optional<int> valueNodes;
+            if (bytes + valueBytes <= kMaxSize)
+                valueNodes = asElement ? nodesOfSafeText(text.data(), text.size())
+                                       : countXmlNodesWithinBounds(text.data(), text.size(), settingsBounds());
+            if (valueNodes && nodes + *valueNodes - 1 <= maxNodes)
+            {
+                nodes += *valueNodes - 1;
+                bytes += valueBytes;
+                continue;
+            }
+        }
+        dropped.add(key);
     }
-    return true;
+    for (const auto& key : dropped)
+        settings.removeValue(key);
+    return dropped;
 }
 
 bool ZylSettingsFile::isSafeToParse(const juce::File& file)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <juce_core/juce_core.h>
+#include <juce_data_structures/juce_data_structures.h>
 
 #include <cstddef>
 
@@ -9,6 +10,11 @@
 // file of some ten thousand nested elements overflows the stack, at every start, since the
 // program never gets as far as rewriting it. And a save killed half-way leaves the temporary
 // file of juce::TemporaryFile beside the settings file, where nothing would ever remove it.
+//
+// When it saves, the properties file parses every value again and writes one that parses as
+// XML as an element of the file. So once it has read a file, the values it could not write back
+// into a file the guard passes, or not even parse safely, are dropped, each alone
+// (dropValuesThatCannotBeKept): every file the program writes is read whole by its next start.
 class ZylSettingsFile
 {
 public:
@@ -24,15 +30,14 @@ public:
     // so that a second instance starting during the first one's save leaves that save alone.
     static constexpr int kLeftoverAgeSeconds = 60;
 
-    // Whether the bytes may be handed to the framework's XML parser: at most kMaxSize bytes of
-    // valid UTF-8 (after an optional byte order mark) that form one well-formed XML document of
-    // at most kMaxDepth levels, within the attribute and node bounds of a state document
-    // (isXmlWithinBounds; the length of a value is bounded by the size only), whose values that
-    // begin with "<" pass the same check, since the properties file parses them again when it
-    // saves. A value that is not such a document (edited by hand, cut short) passes when it
-    // is harmless to that parser all the same: at most kMaxDepth tags, none of the constructs
-    // the parser misreads; it does not parse, and its reader ignores it. A settings file this
-    // program writes always passes.
+    // Whether the bytes may be handed to the properties file: at most kMaxSize bytes of valid
+    // UTF-8 (after an optional byte order mark) that form one well-formed XML document of at
+    // most kMaxDepth levels, within the attribute and node bounds of a state document
+    // (isXmlWithinBounds; the length of a value is bounded by the size only), whose values held
+    // as elements its read can write on one line: the framework's writer, asked for one line,
+    // reads a null pointer for an element after text that holds an element or wraps its
+    // attributes. What a value's text holds is dropValuesThatCannotBeKept's to judge. A
+    // settings file this program writes always passes.
     static bool isSafeToParse(const void* data, size_t size);
 
     // The same for a file, whose size is checked before it is read. A file that cannot be read
@@ -65,6 +70,18 @@ public:
     // writes a good file. A damaged file is never deleted: one that cannot be moved stays where
     // it is.
     static Prepared prepare(const juce::File& file);
+
+    // Removes from the settings, as the properties file read them from a file that passed
+    // isSafeToParse, each value it could not keep safely, and returns their names in order. The
+    // properties file's save parses every value that begins with "<" and writes one that parses
+    // as its element, any other as its text. A value is kept when that parse is safe (the value
+    // is a document within the bounds of a file, or a text harmless to the parser: at most
+    // kMaxDepth tags, none of the constructs the parser misreads) and the file written with it
+    // passes isSafeToParse: a value whose element holds a name the guard refuses (one beginning
+    // with a digit), nests or carries attributes beyond the bounds, is dropped. The values are
+    // taken in order, and one that would take the file beyond its nodes or size is dropped, the
+    // ones before it kept. What the save writes then passes isSafeToParse whatever the values.
+    static juce::StringArray dropValuesThatCannotBeKept(juce::PropertySet& settings);
 
     // "<name>.damaged" beside the settings file.
     static juce::File damagedFileOf(const juce::File& file);

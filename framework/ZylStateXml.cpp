@@ -215,6 +215,9 @@ public:
         return skipMisc(false) && i == n;
     }
 
+    // The nodes counted by a scan.
+    int getNodes() const { return nodes; }
+
 private:
     bool at(const char* literal) const { return startsWithAt(s, n, i, literal); }
 
@@ -550,7 +553,17 @@ std::string_view stateTextOf(const void* data, juce::int64 size)
 
 bool isXmlWithinBounds(const char* data, size_t size, const ZylXmlBounds& bounds)
 {
-    return data != nullptr && isValidUtf8(data, size) && StrictXmlScanner(data, size, bounds).scan();
+    return countXmlNodesWithinBounds(data, size, bounds).has_value();
+}
+
+std::optional<int> countXmlNodesWithinBounds(const char* data, size_t size, const ZylXmlBounds& bounds)
+{
+    if (data == nullptr || !isValidUtf8(data, size))
+        return std::nullopt;
+    StrictXmlScanner scanner(data, size, bounds);
+    if (!scanner.scan())
+        return std::nullopt;
+    return scanner.getNodes();
 }
 
 std::unique_ptr<juce::XmlElement> parseXmlFromMemory(const void* data, juce::int64 size)

@@ -80,6 +80,10 @@ struct ZylXmlBounds
 // which recurses once per nesting level, can read it safely. Null data is refused.
 bool isXmlWithinBounds(const char* data, size_t size, const ZylXmlBounds& bounds);
 
+// The nodes (elements, attributes and runs of text) of bytes that isXmlWithinBounds passes;
+// nothing for bytes it refuses.
+std::optional<int> countXmlNodesWithinBounds(const char* data, size_t size, const ZylXmlBounds& bounds);
+
 // The state text inside data: after the 8-byte "VC2!" header when the data is longer than 8
 // bytes and begins with it, and up to the first zero byte or the end of the data. Empty for null
 // data or a size of 0 or less.

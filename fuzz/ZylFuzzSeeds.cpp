@@ -201,6 +201,17 @@ int main(int argc, char** argv)
     write(settingsFolder, "settings-binary", settingsFileOf(productBank, juce::PropertiesFile::storeAsBinary));
     write(settingsFolder, "settings-compressed",
           settingsFileOf(productBank, juce::PropertiesFile::storeAsCompressedBinary));
+    // Values typed by hand into it that the properties file reads but could not write back into
+    // a file its next start reads, or not even parse safely, beside a note it keeps.
+    const auto handEdited = settingsFile.toString().replace(
+        "</PROPERTIES>",
+        "<VALUE name=\"note\" val=\"&lt;1/&gt;\"/><VALUE name=\"odd\" val=\"&lt;a 1=&quot;x&quot;/&gt;\"/>"
+        "<VALUE name=\"deep\" val=\"" + juce::String::repeatedString("&lt;a&gt;", 64)
+            + juce::String::repeatedString("&lt;/a&gt;", 64) + "\"/>"
+            "<VALUE name=\"text\" val=\"&lt;a&gt;t&lt;b&gt;&lt;c/&gt;&lt;/b&gt;&lt;/a&gt;\"/>"
+            "<VALUE name=\"junk\" val=\"&lt;a&gt;&lt;?x?&gt;b&lt;/a&gt;\"/>"
+            "<VALUE name=\"kept\" val=\"&lt;b&gt;bold text\"/></PROPERTIES>");
+    write(settingsFolder, "settings-hand-edited", juce::MemoryBlock(handEdited.toRawUTF8(), handEdited.getNumBytesAsUTF8()));
 
     const auto midiFolder = corpus.getChildFile("midi_input");
     const auto track = recordDemoTrack(product, 400);

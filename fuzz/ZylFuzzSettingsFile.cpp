@@ -1,12 +1,16 @@
 // The settings file as the program reads it at start: any bytes as the file, checked by the
 // start's guard (which moves a file that is not safe to parse aside), opened by JUCE's
-// properties file with the program's options, then the window's reads (the audio setup's XML,
+// properties file with the program's options (the values it could not keep safely dropped),
+// then the window's reads (the audio setup's XML,
 // the window position), a save, and the stored state, decoded from base64 and loaded into the
-// product processor.
+// product processor. The file that save wrote must pass the guard and be read whole by the next
+// start: every value the first start kept, as a write and a read make it, and nothing else.
 
 #include "app/MainAppWindow.h"
 #include "app/lumenfoldApplication.h"
+#include "framework/ZylSettingsFile.h"
 #include "fuzz/ZylFuzzSupport.h"
+#include "tests/framework/ZylSettingsFileTestSupport.h"
 #include "tests/app/ZylLumenfoldTestFilter.h"
 #include "tests/modules/ZylFakeMidiPortBackend.h"
 
@@ -26,6 +30,24 @@ struct SettingsFolder
 };
 std::unique_ptr<SettingsFolder> settingsFolder;
 juce::File settingsFile;
+
+// The next start of the program after a save that left the settings as held.
+void checkNextStart(const juce::StringPairArray& held)
+{
+    if (!ZylSettingsFile::isSafeToParse(settingsFile))
+        zylfuzz::fail("the settings file the program wrote does not pass the guard");
+    // What this input's start moved aside is no longer needed.
+    ZylSettingsFile::damagedFileOf(settingsFile).deleteFile();
+    const auto next = lumenfoldApplication::openSettingsFile(settingsFile);
+    if (ZylSettingsFile::damagedFileOf(settingsFile).exists() || !settingsFile.existsAsFile())
+        zylfuzz::fail("the settings file the program wrote was moved aside at the next start");
+    const auto& read = next->getAllProperties();
+    if (read.size() != held.size())
+        zylfuzz::fail("the next start did not read every value the program wrote");
+    for (const auto& key : held.getAllKeys())
+        if (!read.containsKey(key) || read[key] != zyltest::writtenBack(held[key]))
+            zylfuzz::fail("a value the program wrote came back otherwise at the next start");
+}
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -64,6 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     settings.setValue("windowX", 1);
     if (!settings.saveIfNeeded())
         zylfuzz::fail("the settings file could not be saved");
+    checkNextStart(settings.getAllProperties());
     if (settings.getValue("filterState").isEmpty())
         return 0;
 

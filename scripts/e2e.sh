@@ -29,9 +29,9 @@
 # 7. Damaged settings: a stored state of another product, of major version 3, a program's
 #    document in place of the bank's, random bytes, text that is not base64; an unknown audio
 #    device; a settings file that is not XML, one of 40,000 nested elements (moved aside to
-#    lumenfold.settings.damaged), ones the XML parser loops on or that hold a value it parses
-#    again at every save, and none at all. Each starts the window at its size, which
-#    exits cleanly and stores the factory state again.
+#    lumenfold.settings.damaged), one the XML parser loops on, one with a value the properties
+#    file's read writes with a line end it lacks, and none at all. Each starts the window at its
+#    size, which exits cleanly and stores the factory state again.
 # 8. With JACK running, 100 typed into the bpm display and 3/4 into the time signature are
 #    shown, stored and shown again after a restart; on a fresh account (no Documents folder, no
 #    remembered file) a bank saved under a bare file name lands in the home folder.
@@ -100,6 +100,13 @@
 #    extension is written with ".fxp" (an independent reader checks it) and stored as the last
 #    preset file; typed again, it brings the question before replacing that file, which Escape
 #    declines; Escape after a click into the file-name field closes the chooser.
+# 31. Values edited by hand into a file the program wrote, which the properties file reads but
+#    would write back in a form the next start refuses (a note of one element whose name begins
+#    with a digit, an attribute named so, 64 nested elements, text before an element that holds
+#    one) or not even parse safely at its save (an instruction followed by text, 40,000 nested
+#    elements): each is dropped at the start with a line on stderr, a note that is not XML is
+#    kept, the preset renamed in that run is shown and stored after the next start, and nothing
+#    is moved aside.
 # 29. Idle: the program's CPU time over 60 s of audio with nothing played, measured over the same
 #    60 s as that of a plain JUCE window with a silent JACK client beside it
 #    (app/tools/ZylIdleReference.cpp), both printed per thread, with the program's excess over the
@@ -783,27 +790,16 @@ cp "$work/deep.settings" "$settings"
 damaged_start "settings file of 40,000 nested elements" deep-nesting
 cmp -s "$work/deep.settings" "$settings.damaged" || die "the deep settings file was not moved aside"
 echo "   the deep settings file was moved aside to $(basename "$settings.damaged")"
-# Files the parser loops on for ever, or whose value of XML it parses again at every save (a
-# save that overflowed its stack, at exit and 3 s after any change): each beside the good state,
-# which goes aside with them.
-# The value's text, written with entities as the properties file writes it.
-junk_value() {
-  /usr/bin/python3 -c '
-import sys
-values = {"instruction-in-a-value": "&lt;a&gt;&lt;?x?&gt;b&lt;/a&gt;", "deep-value": "&lt;a&gt;" * 40000}
-text = open(sys.argv[1]).read()
-sys.stdout.write(text.replace("</PROPERTIES>", "<VALUE name=\"junk\" val=\"" + values[sys.argv[2]] + "\"/></PROPERTIES>"))
-' "$work/good.settings" "$1"
-}
-for junk in instruction-in-a-value deep-value; do
-  junk_value "$junk" > "$work/junk.settings"
-  rm -f "$HOME/.lumenfold/"*.damaged
-  cp "$work/junk.settings" "$settings"
-  damaged_start "settings file with a value of XML: $junk" "$junk"
-  cmp -s "$work/junk.settings" "$settings.damaged" || die "$junk: the file was not moved aside"
-done
+# A file the parser loops on for ever, and one whose value the properties file's read writes
+# with a line end it lacks (a crash at every start).
 printf '<?xml version="1.0"?>\n<PROPERTIES><?x?>b</PROPERTIES>\n' > "$settings"
 damaged_start "settings file with an instruction followed by text" instruction-in-the-file
+printf '<?xml version="1.0"?>\n<PROPERTIES><VALUE name="x"><a>t<b><c/></b></a></VALUE></PROPERTIES>\n' \
+  > "$work/text-before.settings"
+rm -f "$HOME/.lumenfold/"*.damaged
+cp "$work/text-before.settings" "$settings"
+damaged_start "settings file with text before an element that holds one" text-before-an-element
+cmp -s "$work/text-before.settings" "$settings.damaged" || die "the file with text before an element was not moved aside"
 rm -f "$settings"
 damaged_start "no settings file" missing
 
@@ -1403,6 +1399,65 @@ exit_program
 stored_state_has "lastUsedFileNameWinfxp=\"$written\"" || die "the preset typed at once is not the remembered one"
 echo "   the name typed at once, with no click, was written as ${written##*/} and remembered; the"
 echo "   question before replacing it named that file; Escape after a click into the field closed the chooser"
+
+step "31. values edited by hand that the next start could not read are dropped alone"
+# A file the program wrote, with values typed by hand that the properties file reads but would
+# write back in a form the next start refuses (a note of one element whose name begins with a
+# digit, an element with an attribute named so, 64 nested elements, text before an element that
+# holds one, which the read of the file wrote with a line end it lacks) or could not even parse
+# safely when it saves (an instruction followed by text, which it loops on, and 40,000 nested
+# elements). Each is dropped at the start with a line on stderr naming it; a note that is not XML
+# is kept. The preset renamed in that run is shown and stored after the next start, and nothing
+# is moved aside.
+dropped_keys="note odd deep text junk deeper"
+/usr/bin/python3 -c '
+import sys
+text = open(sys.argv[1]).read()
+values = {
+    "note": "&lt;1/&gt;",
+    "odd": "&lt;a 1=&quot;x&quot;/&gt;",
+    "deep": "&lt;a&gt;" * 64 + "&lt;/a&gt;" * 64,
+    "text": "&lt;a&gt;t&lt;b&gt;&lt;c/&gt;&lt;/b&gt;&lt;/a&gt;",
+    "junk": "&lt;a&gt;&lt;?x?&gt;b&lt;/a&gt;",
+    "deeper": "&lt;a&gt;" * 40000 + "&lt;/a&gt;" * 40000,
+    "kept": "&lt;b&gt;bold text",
+}
+edits = "".join("<VALUE name=\"%s\" val=\"%s\"/>" % item for item in values.items())
+sys.stdout.write(text.replace("</PROPERTIES>", edits + "</PROPERTIES>"))
+' "$work/good.settings" > "$settings"
+rm -f "$HOME/.lumenfold/"*.damaged
+log_start=$(($(wc -l < "$out/program.log") + 1))
+start_program
+wait_for_jack_client
+shoot hand-edited
+check "hand edits: the stored preset is shown" same "$out/renamed.png" "$out/hand-edited.png" \
+  $((X + preset_x)) $((Y + preset_y)) "$preset_w" "$preset_h"
+type_preset_name "E2E Beside Hand Edits"
+xdotool key Return
+sleep 0.8
+shoot hand-edited-renamed
+exit_program
+for key in $dropped_keys; do
+  tail -n +"$log_start" "$out/program.log" | grep -q "^lumenfold: the value \"$key\" in the settings file $settings " \
+    || die "hand edits: no line on stderr says that the value \"$key\" was dropped"
+done
+log_start=$(($(wc -l < "$out/program.log") + 1))
+start_program
+wait_for_jack_client
+shoot hand-edited-restarted
+check "hand edits: the renamed preset is shown after the restart" same "$out/hand-edited-renamed.png" \
+  "$out/hand-edited-restarted.png" $((X + preset_x)) $((Y + preset_y)) "$preset_w" "$preset_h"
+exit_program
+[ -z "$(ls "$HOME/.lumenfold/"*.damaged 2> /dev/null)" ] || die "hand edits: the settings file was moved aside"
+if tail -n +"$log_start" "$out/program.log" | grep -q '^lumenfold: '; then
+  die "hand edits: the restart said: $(tail -n +"$log_start" "$out/program.log" | grep '^lumenfold: ' | head -n 1)"
+fi
+stored_state_has 'n="E2E Beside Hand Edits"' || die "hand edits: the renamed preset was not stored"
+output_has setting "$settings" kept '<b>bold text' || die "hand edits: the note that is not XML was lost"
+for key in $dropped_keys; do
+  if "${checks[@]}" setting "$settings" "$key" > /dev/null 2>&1; then die "hand edits: the value \"$key\" was stored again"; fi
+done
+echo "   the six values were dropped with a line each, the note kept; the renamed preset was read after the restart"
 
 # 29. Idle: with the audio running and nothing played (the factory program waits armed, its start
 # button blinking), the program should barely wake. Beside it runs the idle reference: a plain

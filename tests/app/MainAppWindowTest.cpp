@@ -407,14 +407,14 @@ TEST_F(MainAppWindowTest, MissingOrDamagedSettingsFileStartsTheFactoryStateOnThe
     juce::String deep = "<?xml version=\"1.0\"?><PROPERTIES><VALUE name=\"audioSetup\">";
     deep << juce::String::repeatedString("<a>", 40000) << juce::String::repeatedString("</a>", 40000)
          << "</VALUE></PROPERTIES>";
-    // A file of an earlier run with a renamed program, and a value the properties file reads as
-    // it is but parses again (40,000 deep) when it saves: read at start, it would show the name.
+    // A file of an earlier run with a renamed program, and a value of elements nested 40,000
+    // deep: read at start, it would show the name.
     open();
     filter().changeProgramName(0, "Read all the same");
     close();
     const auto withDeepValue = settingsFile().loadFileAsString().replace(
-        "</PROPERTIES>", "<VALUE name=\"x\" val=\"" + juce::String::repeatedString("&lt;a&gt;", 40000)
-                             + "\"/></PROPERTIES>");
+        "</PROPERTIES>", "<VALUE name=\"x\">" + juce::String::repeatedString("<a>", 40000)
+                             + juce::String::repeatedString("</a>", 40000) + "</VALUE></PROPERTIES>");
     const auto written = [this](const juce::String& text) {
         return [this, text] { settingsFile().replaceWithText(text); };
     };
@@ -431,8 +431,12 @@ TEST_F(MainAppWindowTest, MissingOrDamagedSettingsFileStartsTheFactoryStateOnThe
         { "another program's file", written("<?xml version=\"1.0\"?><OTHER a=\"1\"/>"), Kept::notDamaged, 0 },
         { "unreadable: a folder in its place", [this] { settingsFile().createDirectory(); }, Kept::notDamaged, 1 },
         { "40,000 nested elements", written(deep), Kept::aside, 1 },
-        // The properties file parses such a value again when it saves: at exit, the crash.
-        { "a value of XML nested 40,000 deep", written(withDeepValue), Kept::aside, 1 },
+        { "a value of elements nested 40,000 deep", written(withDeepValue), Kept::aside, 1 },
+        // The properties file's read wrote this value with a line end it lacks: a crash.
+        { "a value of text before an element that holds one",
+          written(settingsFile().loadFileAsString().replace(
+              "</PROPERTIES>", "<VALUE name=\"x\"><a>text<b><c/></b></a></VALUE></PROPERTIES>")),
+          Kept::aside, 1 },
         { "the name .damaged taken by a folder", [&] {
               settingsFile().replaceWithText(withDeepValue);
               settingsFile().getSiblingFile(settingsName + ".damaged").getChildFile("notes.txt").create();
@@ -536,6 +540,87 @@ TEST_F(MainAppWindowTest, AValueThatIsNotXmlLeavesTheRestOfTheSettingsRead)
     for (const auto& line : capture.getLines())
         ADD_FAILURE() << "a line on stderr: " << line;
     EXPECT_EQ(openSettings()->getValue("note"), note);
+}
+
+// Values edited by hand into a file the program wrote, each read by the properties file but
+// written back by it in a form the next start's guard refuses (as elements of the file: a name
+// with a leading digit, nesting or attributes beyond the bounds, more nodes than a file may
+// hold) or parsed unsafely by its save. Each such value is dropped alone at the start, with one
+// line naming it: the presets edited in that run, and every other value, are read by the next
+// start.
+TEST_F(MainAppWindowTest, AValueTheNextStartCouldNotReadIsDroppedAloneAndThePresetsAreKept)
+{
+    const auto nested = [](int depth) {
+        return juce::String::repeatedString("<a>", depth) + juce::String::repeatedString("</a>", depth);
+    };
+    const auto elements = "<r>" + juce::String::repeatedString("<e/>", 70000) + "</r>";
+    juce::String attributes = "<a";
+    for (int i = 0; i < 1025; ++i)
+        attributes << " a" << i << "=\"1\"";
+    attributes << "/>";
+    struct Case
+    {
+        const char* what;
+        std::vector<std::pair<juce::String, juce::String>> values;
+        juce::StringArray dropped;
+    };
+    const std::vector<Case> cases {
+        { "a note of one element whose name begins with a digit", { { "note", "<1/>" } }, { "note" } },
+        { "an attribute whose name begins with a digit", { { "odd", "<a 1=\"x\"/>" } }, { "odd" } },
+        { "64 nested elements", { { "deep", nested(64) } }, { "deep" } },
+        { "63 nested elements, as deep as a value may nest in the file", { { "deep", nested(63) } }, {} },
+        { "one element with 1,025 attributes", { { "wide", attributes } }, { "wide" } },
+        { "two values of 70,001 elements each", { { "first", elements }, { "second", elements } }, { "second" } },
+        { "XML nested 40,000 deep", { { "deep", nested(40000) } }, { "deep" } },
+        { "an instruction followed by text, which the parser loops on",
+          { { "junk", "<a><?x?>b</a>" } }, { "junk" } },
+        { "a character reference that runs to the end", { { "junk", "<D>&#x4" } }, { "junk" } },
+        { "text before an element that holds one, which the read wrote with a null line end",
+          { { "note", "<a>text<b><c/></b></a>" } }, { "note" } },
+        { "a note that is not XML, beside one dropped",
+          { { "note", "<b>bold text" }, { "odd", "<1/>" } }, { "odd" } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        folder.deleteRecursively();
+        folder.createDirectory();
+        open();
+        filter().changeProgramName(0, "Before the edit");
+        close();
+        // The values added by hand, written with entities as the properties file writes a value.
+        juce::String added;
+        for (const auto& [key, value] : c.values)
+            added << "<VALUE name=\"" << key << "\" val=\"" << zyltest::asSettingsAttribute(value) << "\"/>";
+        ASSERT_TRUE(settingsFile().replaceWithText(
+            settingsFile().loadFileAsString().replace("</PROPERTIES>", added + "</PROPERTIES>")));
+
+        {
+            ZylDebugCapture capture;
+            open();
+            EXPECT_EQ(filter().getProgramName(0), juce::String("Before the edit"));
+            filter().changeProgramName(0, "Changed beside the edit");
+            close();
+            juce::StringArray named;
+            for (const auto& line : capture.getLines())
+                for (const auto& key : c.dropped)
+                    if (line.contains("\"" + key + "\"") && line.contains(settingsFile().getFullPathName()))
+                        named.add(key);
+            EXPECT_EQ(named.joinIntoString(" "), c.dropped.joinIntoString(" "));
+            EXPECT_EQ(capture.getLines().size(), static_cast<size_t>(c.dropped.size()));
+        }
+
+        ZylDebugCapture capture;
+        open();
+        EXPECT_EQ(filter().getProgramName(0), juce::String("Changed beside the edit"));
+        EXPECT_TRUE(settingsFile().existsAsFile());
+        EXPECT_FALSE(settingsFile().getSiblingFile(settingsName + ".damaged").exists());
+        for (const auto& [key, value] : c.values)
+            EXPECT_EQ(window->getSettings().containsKey(key), !c.dropped.contains(key)) << key;
+        close();
+        for (const auto& line : capture.getLines())
+            ADD_FAILURE() << "a line on stderr at the next start: " << line;
+    }
 }
 
 TEST_F(MainAppWindowTest, AnExitThatCannotWriteTheSettingsSaysSoOnceNamingTheFile)

@@ -12,4 +12,5 @@ target_sources(lumenfold_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ZylLumenfoldProcessorTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ZylQuitSignalsTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ZylRepaintPumpTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ZylSettingsRoundTripTest.cpp
 )

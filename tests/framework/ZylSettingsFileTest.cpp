@@ -99,34 +99,27 @@ TEST_F(SettingsFileCheck, WhatJuceWritesIsSafeToParseAndDeepOrMalformedFilesAreN
           { "<PROPERTIES><?x?>b</PROPERTIES>", false } },
         { "a quoted value that is not UTF-8",
           { "<PROPERTIES><VALUE name=\"a\" val=\"\xc3(\xa0\"/></PROPERTIES>", false } },
-        // The properties file parses a value that begins with "<" again when it saves.
+        // The properties file parses a value that begins with "<" again when it saves: such a
+        // value is the start's to drop (dropValuesThatCannotBeKept); the file itself is safe.
         { "a value that is XML nested 40,000 deep", { [] {
               std::string text = "<PROPERTIES><VALUE name=\"a\" val=\"";
               for (int i = 0; i < 40000; ++i)
                   text += "&lt;a&gt;";
               return text + "\"/></PROPERTIES>";
-          }(), false } },
-        { "an audio setup the parser loops on",
-          { "<PROPERTIES><VALUE name=\"audioSetup\" val=\"&lt;D&gt;&lt;?x?&gt;b&lt;/D&gt;\"/></PROPERTIES>",
-            false } },
-        { "a value that is XML within the bounds",
-          { "<PROPERTIES><VALUE name=\"a\" val=\" &lt;D x=&quot;1&quot;/&gt;\"/></PROPERTIES>", true } },
-        // A value that does not parse is its reader's to ignore; the parser's save only has
-        // to stay safe on it.
-        { "a value edited by hand that begins with < but is not XML",
-          { "<PROPERTIES><VALUE name=\"note\" val=\"&lt;b&gt;bold text\"/></PROPERTIES>", true } },
-        { "an audio setup missing a quote",
-          { "<PROPERTIES><VALUE name=\"audioSetup\" val=\"&lt;DEVICESETUP deviceType=&quot;JACK&quot; "
-            "audioOutputDeviceName=&quot;system/&gt;\"/></PROPERTIES>", true } },
-        { "a value that is not XML, with as many tags as levels allowed",
-          { nestedValue(ZylSettingsFile::kMaxDepth), true } },
-        { "one more", { nestedValue(ZylSettingsFile::kMaxDepth + 1), false } },
-        // The parser reads past the end of such a reference.
-        { "a value that is not XML ending in a character reference",
-          { "<PROPERTIES><VALUE name=\"a\" val=\"&lt;D&gt;&amp;#x4\"/></PROPERTIES>", false } },
-        { "a value that is not XML with an entity declaration",
-          { "<PROPERTIES><VALUE name=\"a\" val=\"&lt;!DOCTYPE D [&lt;!ENTITY e &quot;x&quot;&gt;]&gt;"
-            "&lt;D&gt;&amp;e;\"/></PROPERTIES>", false } },
+          }(), true } },
+        { "a value that is not XML with more tags than levels allowed",
+          { nestedValue(ZylSettingsFile::kMaxDepth + 1), true } },
+        // The properties file writes a value's element on one line when it reads the file; the
+        // framework's writer reads a null pointer for an element after text that holds an
+        // element or wraps its attributes (found by the seeded settings test).
+        { "a value of text before an element that holds one",
+          { "<PROPERTIES><VALUE name=\"a\"><a>text<b><c/></b></a></VALUE></PROPERTIES>", false } },
+        { "a value of text before an element with long attributes",
+          { "<PROPERTIES><VALUE name=\"a\"><a>text<b x=\"" + std::string(60, 'x')
+                + "\" y=\"1\"/></a></VALUE></PROPERTIES>", false } },
+        { "a value of text around an element that holds text",
+          { "<PROPERTIES><VALUE name=\"a\"><a>text<b x=\"1\" y=\"2\">b</b>more</a></VALUE></PROPERTIES>",
+            true } },
     };
     for (const auto& [what, testCase] : cases)
     {
@@ -237,4 +230,93 @@ TEST_F(SettingsFileCheck, PrepareNeverDeletesADamagedFileWithoutKeepingACopy)
     EXPECT_EQ(ZylSettingsFile::prepare(stuck).outcome, ZylSettingsFile::Prepared::Outcome::leftInPlace);
     EXPECT_EQ(stuck.loadFileAsString().toStdString(), deep);
 #endif
+}
+
+// The properties file's save parses every value that begins with "<" and writes one that parses
+// as its element. Each value as a start read it, beside the stored state: kept when that parse
+// is safe and the file the save writes passes the guard, dropped alone otherwise. Either way the
+// file written passes the guard and reads back with every value kept.
+TEST_F(SettingsFileCheck, DropsAloneEachValueTheSaveCouldNotWriteBackIntoAFileTheGuardPasses)
+{
+    const auto nested = [](int depth) {
+        return juce::String::repeatedString("<a>", depth) + juce::String::repeatedString("</a>", depth);
+    };
+    const auto withAttributes = [](int count) {
+        juce::String text = "<a";
+        for (int i = 0; i < count; ++i)
+            text << " a" << i << "=\"1\"";
+        return text + "/>";
+    };
+    const auto elements = "<r>" + juce::String::repeatedString("<e/>", 70000) + "</r>";
+    // Written as "&quot;": six times as long in the file as in the value.
+    const auto quotes = juce::String::repeatedString("\"", static_cast<int>(ZylSettingsFile::kMaxSize / 6 + 1));
+    const auto depth = ZylSettingsFile::kMaxDepth;
+    struct Case
+    {
+        const char* what;
+        std::vector<std::pair<juce::String, juce::String>> values;
+        juce::StringArray dropped;
+    };
+    const std::vector<Case> cases {
+        { "plain text", { { "note", "plain & simple" } }, {} },
+        { "a note that begins with \"<\" but is not XML", { { "note", "<b>bold text" } }, {} },
+        { "an audio setup missing a quote",
+          { { "audioSetup", "<DEVICESETUP deviceType=\"JACK\" audioOutputDeviceName=\"system/>" } }, {} },
+        { "XML within the bounds", { { "audioSetup", " <D x=\"1\"><M n=\"&amp;\"/></D>" } }, {} },
+        // In the file, the value's elements lie two levels down; the innermost, empty, is
+        // written as "<a/>" and holds no level.
+        { "XML as deep as a value may nest in the file", { { "deep", nested(depth - 1) } }, {} },
+        { "XML nesting one level deeper", { { "deep", nested(depth) } }, { "deep" } },
+        { "XML nested 40,000 deep", { { "deep", nested(40000) } }, { "deep" } },
+        { "not XML, as many tags as levels allowed",
+          { { "tags", juce::String::repeatedString("<a>", depth) } }, {} },
+        { "not XML, one tag more", { { "tags", juce::String::repeatedString("<a>", depth + 1) } }, { "tags" } },
+        { "an instruction followed by text", { { "junk", "<D><?x?>b</D>" } }, { "junk" } },
+        { "not XML, ending in a character reference", { { "junk", "<D>&#x4" } }, { "junk" } },
+        { "not XML, with an entity declaration",
+          { { "junk", "<!DOCTYPE D [<!ENTITY e \"x\">]><D>&e;" } }, { "junk" } },
+        { "an element whose name begins with a digit", { { "note", "<1/>" } }, { "note" } },
+        { "an attribute whose name begins with a digit", { { "odd", "<a 1=\"x\"/>" } }, { "odd" } },
+        { "a reference to a surrogate, read as XML", { { "odd", "<a>&#xD800;</a>" } }, { "odd" } },
+        { "text before an element that holds one", { { "note", "<a>text<b><c/></b></a>" } }, { "note" } },
+        { "text before an element with long attributes",
+          { { "note", "<a>text<b x=\"" + juce::String::repeatedString("x", 60) + "\" y=\"1\"/></a>" } },
+          { "note" } },
+        { "text around elements written on one line",
+          { { "note", "<a>text<b x=\"1\" y=\"2\">b</b><c/>more</a>" } }, {} },
+        { "1,024 attributes", { { "wide", withAttributes(1024) } }, {} },
+        { "1,025 attributes", { { "wide", withAttributes(1025) } }, { "wide" } },
+        { "two values of 70,001 elements each: the second takes the file beyond its nodes",
+          { { "first", elements }, { "second", elements }, { "after", "<b/>" } }, { "second" } },
+        { "a value whose entities take the file beyond its size", { { "quotes", quotes } }, { "quotes" } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        settings().deleteFile();
+        auto options = juce::PropertiesFile::Options();
+        options.storageFormat = juce::PropertiesFile::storeAsXML;
+        {
+            // The values as a start read them.
+            juce::PropertiesFile file(settings(), options);
+            file.getAllProperties().set("filterState", "12.stored state");
+            for (const auto& [key, value] : c.values)
+                file.getAllProperties().set(key, value);
+            EXPECT_EQ(ZylSettingsFile::dropValuesThatCannotBeKept(file).joinIntoString(" "),
+                      c.dropped.joinIntoString(" "));
+            ASSERT_TRUE(file.save());
+        }
+        EXPECT_TRUE(ZylSettingsFile::isSafeToParse(settings()));
+        juce::PropertiesFile again(settings(), options);
+        EXPECT_TRUE(ZylSettingsFile::dropValuesThatCannotBeKept(again).isEmpty());
+        EXPECT_EQ(again.getValue("filterState"), "12.stored state");
+        for (const auto& [key, value] : c.values)
+        {
+            EXPECT_EQ(again.containsKey(key), !c.dropped.contains(key)) << key;
+            if (again.containsKey(key))
+            {
+                EXPECT_EQ(again.getValue(key), zyltest::writtenBack(value)) << key;
+            }
+        }
+    }
 }
