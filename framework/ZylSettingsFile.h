@@ -73,14 +73,15 @@ public:
 
     // Removes from the settings, as the properties file read them from a file that passed
     // isSafeToParse, each value it could not keep safely, and returns their names in order. The
-    // properties file's save parses every value that begins with "<" and writes one that parses
-    // as its element, any other as its text. A value is kept when that parse is safe (the value
+    // properties file's save parses every value and writes one that parses as its element, any
+    // other as its text. A value is kept when that parse is safe (a value that begins with "<"
     // is a document within the bounds of a file, or a text harmless to the parser: at most
     // kMaxDepth tags, none of the constructs the parser misreads) and the file written with it
     // passes isSafeToParse: a value whose element holds a name the guard refuses (one beginning
-    // with a digit), nests or carries attributes beyond the bounds, is dropped. The values are
-    // taken in order, and one that would take the file beyond its nodes or size is dropped, the
-    // ones before it kept. What the save writes then passes isSafeToParse whatever the values.
+    // with a digit), nests or carries attributes beyond the bounds, or cannot be written on one
+    // line, is dropped. The values are taken in order, and one that would take the file beyond
+    // its nodes or size is dropped, the ones before it kept. What the save writes then passes
+    // isSafeToParse whatever the values.
     static juce::StringArray dropValuesThatCannotBeKept(juce::PropertySet& settings);
 
     // "<name>.damaged" beside the settings file.

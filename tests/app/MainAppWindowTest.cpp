@@ -575,7 +575,7 @@ TEST_F(MainAppWindowTest, AValueTheNextStartCouldNotReadIsDroppedAloneAndThePres
         { "an instruction followed by text, which the parser loops on",
           { { "junk", "<a><?x?>b</a>" } }, { "junk" } },
         { "a character reference that runs to the end", { { "junk", "<D>&#x4" } }, { "junk" } },
-        { "text before an element that holds one, which the read wrote with a null line end",
+        { "text before an element that holds one, which the next start's read faulted on",
           { { "note", "<a>text<b><c/></b></a>" } }, { "note" } },
         { "a note that is not XML, beside one dropped",
           { { "note", "<b>bold text" }, { "odd", "<1/>" } }, { "odd" } },
@@ -588,7 +588,7 @@ TEST_F(MainAppWindowTest, AValueTheNextStartCouldNotReadIsDroppedAloneAndThePres
         open();
         filter().changeProgramName(0, "Before the edit");
         close();
-        // The values added by hand, written with entities as the properties file writes a value.
+        // The values typed by hand as the text of a value, with entities.
         juce::String added;
         for (const auto& [key, value] : c.values)
             added << "<VALUE name=\"" << key << "\" val=\"" << zyltest::asSettingsAttribute(value) << "\"/>";

@@ -3,7 +3,7 @@
 // and the window's read of the audio setup), changed, saved and read by the next start. Random
 // values of the shapes a hand edit takes: tags, attributes, nesting, entities and long runs.
 //
-// The seeds: LUMENFOLD_SETTINGS_SEEDS (how many, default 200) from LUMENFOLD_SETTINGS_FIRST_SEED
+// The seeds: LUMENFOLD_SETTINGS_SEEDS (how many, default 500) from LUMENFOLD_SETTINGS_FIRST_SEED
 // (default 1). A failure names its seed and the values added.
 #include "app/MainAppWindow.h"
 #include "app/lumenfoldApplication.h"
@@ -35,17 +35,28 @@ public:
     bool oneIn(int n) { return random.nextInt(n) == 0; }
     int nextInt(int n) { return random.nextInt(n); }
 
-    // One value as a user may type it into the file.
+    // One value as a user may type it into the file. (The pieces are drawn one after the other,
+    // never as operands of one "+", whose order of evaluation differs between compilers: a seed
+    // makes the same values everywhere.)
     juce::String value()
     {
+        juce::String result;
         switch (random.nextInt(7))
         {
         case 0: return text(random.nextInt(40));
-        case 1: return pick({ "<", "<a", "" }) + tokens(1 + random.nextInt(30));
-        case 2: return blanks() + element(0, random.nextInt(5)) + (oneIn(4) ? tokens(3) : juce::String());
+        case 1:
+            result << pick({ "<", "<a", "" });
+            return result << tokens(1 + random.nextInt(30));
+        case 2:
+            result << blanks();
+            result << element(0, random.nextInt(5));
+            return oneIn(4) ? result << tokens(3) : result;
         case 3: return chain();
         case 4: return run();
-        case 5: return comments() + element(0, 2) + comments();
+        case 5:
+            result << comments();
+            result << element(0, 2);
+            return result << comments();
         default: return element(0, 3);
         }
     }
@@ -141,8 +152,9 @@ private:
         const int depth = 55 + random.nextInt(15);
         const auto open = pick({ "<a>", "<a x=\"1\">", "<1>" });
         const auto close = open == "<1>" ? juce::String("</1>") : juce::String("</a>");
-        return juce::String::repeatedString(open, depth) + text(random.nextInt(3)).replace("<", "&lt;")
-               + juce::String::repeatedString(close, oneIn(4) ? depth - 1 : depth);
+        auto result = juce::String::repeatedString(open, depth);
+        result << text(random.nextInt(3)).replace("<", "&lt;");
+        return result << juce::String::repeatedString(close, oneIn(4) ? depth - 1 : depth);
     }
 
     // A long run of one token: elements around the node budget of a file, or many of a kind.
@@ -295,7 +307,7 @@ int environmentNumber(const char* name, int fallback)
 
 TEST_F(SettingsRoundTrip, RandomHandEditedValuesGoThroughASaveAndTheNextStartWithTheRestKept)
 {
-    const int seeds = environmentNumber("LUMENFOLD_SETTINGS_SEEDS", 200);
+    const int seeds = environmentNumber("LUMENFOLD_SETTINGS_SEEDS", 500);
     const int firstSeed = environmentNumber("LUMENFOLD_SETTINGS_FIRST_SEED", 1);
     int tried = 0;
     int passedTheGuard = 0;
@@ -310,8 +322,10 @@ TEST_F(SettingsRoundTrip, RandomHandEditedValuesGoThroughASaveAndTheNextStartWit
         for (int i = 0; i < count; ++i)
         {
             added.emplace_back("hand" + juce::String(i), maker.value());
-            // Mostly typed as a value's text; now and then as elements inside the value.
-            asElements.push_back(maker.oneIn(5));
+            // Mostly typed as a value's text; now and then as elements inside the value, and so
+            // always when long: the framework's parser takes time that grows with the square of
+            // the entities in a value's text (each "&lt;" of a long run of elements).
+            asElements.push_back(maker.oneIn(5) || added.back().second.length() > 100000);
         }
         bool guardPassed = false;
         ++tried;
