@@ -17,6 +17,21 @@ open_other_window() {
 }
 focus_program() { timeout 5 xdotool windowfocus --sync "$main_window" || true; sleep 0.3; }
 
+# Holds the space bar 1.5 s where the pointer rests; checks, under the label $1, that it sounds at
+# once, until its release, and is silent after it.
+space_bar_sounds_until_its_release() {
+  local start released
+  start=$(now)
+  xdotool keydown space
+  sleep 1.5
+  released=$(now)
+  xdotool keyup space
+  sleep 2.5
+  check "$1: sound (s)" sound "$levels" "$start" 1.0 0.01
+  check "$1: sound until its release" held "$levels" "$(later "$start" 0.4)" "$released" 0.01
+  check "$1: silence after its release (s)" silence "$levels" "$released" 2.4 0.0005
+}
+
 step "21. a press whose release the program does not hear ends all the same"
 # Without a window manager another X window takes the keyboard focus, as Alt+Tab would give it.
 # Under "Trigger cell": the space bar held over a grid cell and let go in the other window; a
@@ -58,16 +73,7 @@ check "space bar let go in another window: nothing stays lit" same "$out/lost-be
 # The next press of the space bar sounds.
 xdotool mousemove $((X + grid_x)) $((Y + grid_y))
 sleep 0.5
-start=$(now)
-xdotool keydown space
-sleep 1.5
-released=$(now)
-xdotool keyup space
-sleep 2.5
-check "the next space-bar press: sound (s)" sound "$levels" "$start" 1.0 0.01
-check "the next space-bar press: sound until its release" held "$levels" "$(later "$start" 0.4)" \
-  "$released" 0.01
-check "the next space-bar press: silence after its release (s)" silence "$levels" "$released" 2.4 0.0005
+space_bar_sounds_until_its_release "the next space-bar press"
 # The mouse button held on the cell and let go while the window is unmapped.
 start=$(now)
 xdotool mousedown 1
@@ -100,17 +106,7 @@ sleep 0.3
 xdotool keyup alt
 sleep 0.3
 focus_program
-start=$(now)
-xdotool keydown space
-sleep 1.5
-released=$(now)
-xdotool keyup space
-sleep 2.5
-check "Alt let go in another window, then the space bar: sound (s)" sound "$levels" "$start" 1.0 0.01
-check "Alt let go in another window, then the space bar: sound until its release" held "$levels" \
-  "$(later "$start" 0.4)" "$released" 0.01
-check "Alt let go in another window, then the space bar: silence after its release (s)" silence \
-  "$levels" "$released" 2.4 0.0005
+space_bar_sounds_until_its_release "Alt let go in another window, then the space bar"
 stop_process "$other_pid"
 exit_program
 
