@@ -23,10 +23,10 @@ bool ZylPresses::pressHeard(Source source, const ZylPressFindings& found)
     return true;
 }
 
-bool ZylPresses::releaseHeard(Source source, std::int64_t nowMs)
+bool ZylPresses::releaseHeard(Source source, std::int64_t nowMs, bool repeatMayLandHere)
 {
     auto& press = pressOf(source);
-    if (source == Source::mouseButton)
+    if (source == Source::mouseButton || (!repeatMayLandHere && press.state == ZylPress::State::down))
         return end(press);
     if (press.state == ZylPress::State::down)
     {

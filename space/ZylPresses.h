@@ -47,7 +47,8 @@ private:
 // The two sources that may hold one layer of cell states down, and the whole rule of when a
 // press begins and ends. A press ends:
 //  - by its release as heard (the space bar's once kKeyRepeatWindowMs passed with no new press
-//    of the key: that press was a repeat and the press goes on);
+//    of the key: that press was a repeat and the press goes on; at once where no repeat's press
+//    would land, as in a view the pointer has left);
 //  - for the space bar, when the window that held the keyboard focus at the press loses it (to
 //    another program, or to a list or box of this one): the key's release goes there;
 //  - when the window leaves the screen (minimised, hidden, another desktop): the release of any
@@ -78,8 +79,9 @@ public:
     // pointer left).
     bool pressHeard(Source source, const ZylPressFindings& found);
     // A release heard at nowMs. The mouse button's ends its press; the space bar's starts the
-    // repeat window. True when a press ended.
-    bool releaseHeard(Source source, std::int64_t nowMs);
+    // repeat window when the press of a key repeat may land on this layer (the pointer plays
+    // with the key here), and otherwise ends its press at once. True when a press ended.
+    bool releaseHeard(Source source, std::int64_t nowMs, bool repeatMayLandHere = true);
     // Applies what a check found at nowMs. True when a press ended.
     bool check(const ZylPressFindings& found, std::int64_t nowMs);
     // Ends the source's press at once (the key found up with no repeat to wait for). True when

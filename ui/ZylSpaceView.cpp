@@ -912,10 +912,8 @@ bool ZylSpaceView::spaceKeyReleased()
     // focus) gets no repeat here: its release ends it at once and lets go of what it holds.
     // The other views hear the release too.
     const bool playsHere = spaceBarPressed && active;
-    if (playsHere)
-        releaseHeard(ZylPresses::Source::spaceBar);
-    else
-        spaceBarUp();
+    if (releaseHeard(ZylPresses::Source::spaceBar, playsHere))
+        pressEnded();
     return playsHere;
 }
 
@@ -955,7 +953,7 @@ bool ZylSpaceView::pressHeard(ZylPresses::Source source)
     return begins;
 }
 
-bool ZylSpaceView::releaseHeard(ZylPresses::Source source)
+bool ZylSpaceView::releaseHeard(ZylPresses::Source source, bool repeatMayLandHere)
 {
     auto* states = getTrigger();
     if (states == nullptr)
@@ -963,7 +961,7 @@ bool ZylSpaceView::releaseHeard(ZylPresses::Source source)
     bool ended = false;
     {
         const juce::ScopedLock sl(space->getLock());
-        ended = states->getPresses().releaseHeard(source, nowMs());
+        ended = states->getPresses().releaseHeard(source, nowMs(), repeatMayLandHere);
     }
     scheduleNextCheck();
     return ended;

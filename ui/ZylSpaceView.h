@@ -234,7 +234,7 @@ private:
     void listenToTopComponent();
     // Tell the layer's presses what was heard; true when a press begins or ends.
     bool pressHeard(ZylPresses::Source source);
-    bool releaseHeard(ZylPresses::Source source);
+    bool releaseHeard(ZylPresses::Source source, bool repeatMayLandHere = true);
     // A press ended: the layer's cells go unless something else holds them or the latch keeps
     // them.
     void pressEnded();

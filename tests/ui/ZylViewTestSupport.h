@@ -96,9 +96,9 @@ private:
 };
 
 // A space view that records its repaints and plays the pointer from a set position. What it
-// finds of the keyboard, the mouse and its window (findings, or the desktop's when one is set),
-// its clock and its checks are the test's: a check asked for is noted (checkDueMs, -1 for none),
-// never run by a timer.
+// finds of the keyboard, the mouse and its window (the desktop's when one is set, else a window
+// on the screen with the focus and nothing down), its clock and its checks are the test's: a
+// check asked for is noted (checkDueMs, -1 for none), never run by a timer.
 template <class View>
 class RecordingView : public View
 {
@@ -107,7 +107,6 @@ public:
 
     std::vector<juce::Rectangle<int>> repainted;
     juce::Point<int> pointer;
-    ZylPressFindings findings;
     const FakeDesktop* desktop = nullptr;
     std::int64_t clockMs = 0;
     std::int64_t checkDueMs = -1;
@@ -143,7 +142,7 @@ protected:
         View::repaintRegion(area);
     }
     juce::Point<int> getPointerPosition() const override { return pointer; }
-    ZylPressFindings findPresses() const override { return desktop != nullptr ? desktop->findings() : findings; }
+    ZylPressFindings findPresses() const override { return desktop != nullptr ? desktop->findings() : ZylPressFindings {}; }
     bool canCheckPresses() const override { return inWindow; }
     std::int64_t nowMs() const override { return clockMs; }
     void scheduleCheck(int delayMs) override { checkDueMs = delayMs < 0 ? -1 : clockMs + delayMs; }

@@ -17,7 +17,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <random>
