@@ -81,7 +81,9 @@
 #    "Trigger cell": the chord sounds until the space bar's release.
 # 23. Quick clicks (press and release back to back, as a touchpad's tap): four on a grid cell
 #    and four on a piano key, each sounds; under "Trigger & hold cell" with the wheel on On
-#    Click, three taps each followed at once by a notch to "Trigger cell": each sounds.
+#    Click, three taps each followed at once by a notch to "Trigger cell": each sounds (the
+#    first also takes the play focus back from the piano, which under "Trigger & hold cell"
+#    moves only with a click).
 # 24. "Midi triggers hovered cell" with the demo track playing: the pointer jumps off the window
 #    and straight back onto the cell it left, and rests: the track plays on the cell at once.
 # 25. A glissando over the piano at the factory gain (a key pressed, the pointer dragged across

@@ -371,12 +371,7 @@ bool ZylSpaceModule::handleMessage(void* sender, int code, int timeMs)
 {
     if (zylMessageEvent(code) == kViewActivatedEvent)
     {
-        if (gridLiveSpace == nullptr || pianoLiveSpace == nullptr)
-            return true;
-        const BothLocks locks(*gridLiveSpace, *pianoLiveSpace);
-        const bool piano = zylMessageLowByte(code) == kPianoViewIndex;
-        focusSpace = piano ? pianoLiveSpace.get() : gridLiveSpace.get();
-        otherSpace = piano ? gridLiveSpace.get() : pianoLiveSpace.get();
+        focusOnView(viewToldLast >= 0 ? viewToldLast : zylMessageLowByte(code));
         return true;
     }
 
@@ -408,6 +403,22 @@ bool ZylSpaceModule::handleMessage(void* sender, int code, int timeMs)
         }
     }
     return ZylModule::handleMessage(sender, code, timeMs);
+}
+
+void ZylSpaceModule::viewActivated(int viewIndex)
+{
+    viewToldLast = viewIndex;
+    focusOnView(viewIndex);
+}
+
+void ZylSpaceModule::focusOnView(int viewIndex)
+{
+    if (gridLiveSpace == nullptr || pianoLiveSpace == nullptr)
+        return;
+    const BothLocks locks(*gridLiveSpace, *pianoLiveSpace);
+    const bool piano = viewIndex == kPianoViewIndex;
+    focusSpace = piano ? pianoLiveSpace.get() : gridLiveSpace.get();
+    otherSpace = piano ? gridLiveSpace.get() : pianoLiveSpace.get();
 }
 
 void ZylSpaceModule::takeSpace()

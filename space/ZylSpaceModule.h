@@ -97,6 +97,11 @@ public:
     // the keyboards held are forgotten; a press still held plays again with the next press.
     void releaseResources() override;
     bool handleMessage(void* sender, int code, int timeMs) override;
+    // A space view that became active (kGridViewIndex, kPianoViewIndex) tells the module at once,
+    // on the message thread, before it applies the press that activated it: its posted
+    // activation may come after the next block, which would still play (and mirror over the
+    // press) the view it left. The posted message then confirms the view told last.
+    void viewActivated(int viewIndex);
     // Restores the program's stored chord filter into its chord list before the parameters, so
     // that the stored chord is found whatever filter the program had before the load.
     void restoreProgramParameters(int index, const juce::XmlElement& element, bool notify) override;
@@ -234,6 +239,9 @@ private:
     void mirrorSet(const ZylCellSet& set, const ZylLiveSpace& to, std::vector<ZylCell*>& cells);
     std::wstring rootName(const ZylCell* root) const;
     // Message-thread reactions.
+    // Under both live-space locks: the piano live space plays for kPianoViewIndex, the grid's
+    // for any other index.
+    void focusOnView(int viewIndex);
     void takeSpace();
     void takeTrigger();
     void takeScale();
@@ -256,6 +264,9 @@ private:
     const ZylKeyValue* key = nullptr;
     ZylLiveSpace* focusSpace = nullptr;
     ZylLiveSpace* otherSpace = nullptr;
+    // The view last told through viewActivated, -1 before any: a posted activation, which may
+    // arrive after a later view's, goes to that view rather than back to its own.
+    int viewToldLast = -1;
     // "Trigger" and "On Click" as their reactions took them, written and read under both
     // live-space locks. A block decides by these, not by the parameters' newest values, so that
     // it never meets a new mode with the cell states of the old one (chords not yet cleared, a

@@ -737,9 +737,16 @@ void ZylSpaceView::setActive(bool flag)
 {
     active = flag;
     if (flag)
+    {
         if (auto* module = getSpaceModule())
+        {
+            // The module plays this view's live space from the next block on, before the press
+            // that activated it is applied; the other views hear the posted message.
+            module->viewActivated(viewIndex & 0xff);
             if (auto* command = module->getCommandParameter())
                 command->sendMessage(kSpaceViewActivated + (viewIndex & 0xff));
+        }
+    }
     repaintAll();
 }
 

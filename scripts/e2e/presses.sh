@@ -199,7 +199,8 @@ step "23. quick clicks sound"
 # last one's sound has died down (its release rings for about a second). Then, under "Trigger &
 # hold cell" with the wheel on On Click, three taps on a grid cell each followed at once by a
 # wheel notch up to "Trigger cell" (a notch down goes back after each): each tap sounds, and dies
-# down.
+# down. The piano played last: the first tap also moves the play focus to the grid, which under
+# "Trigger & hold cell" only a click does.
 write_settings
 start_program
 wait_for_jack_client

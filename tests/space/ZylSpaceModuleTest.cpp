@@ -303,6 +303,21 @@ TEST_F(SpaceModule, ViewActivationMovesTheFocus)
     }
 }
 
+// Views tell the module of their activation at once and post it too; a posted activation that
+// arrives after a later view's told one leaves the focus with the view told last.
+TEST_F(SpaceModule, APostedActivationArrivingLateLeavesTheFocusWithTheViewToldLast)
+{
+    space->viewActivated(kGridViewIndex);
+    EXPECT_EQ(space->getFocusSpace(), &grid());
+    space->viewActivated(kPianoViewIndex);
+    EXPECT_EQ(space->getFocusSpace(), &piano());
+    space->receiveMessage(nullptr, kSpaceViewActivated + kGridViewIndex, 0);
+    EXPECT_EQ(space->getFocusSpace(), &piano());
+    EXPECT_EQ(space->getOtherSpace(), &grid());
+    space->receiveMessage(nullptr, kSpaceViewActivated + kPianoViewIndex, 0);
+    EXPECT_EQ(space->getFocusSpace(), &piano());
+}
+
 TEST_F(SpaceModule, FilterRejectsHiddenCellsAndNotesOutsideTheScale)
 {
     zyltest::selectByName(space->getScaleParameter(), L"Major");

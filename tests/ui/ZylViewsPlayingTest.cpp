@@ -287,6 +287,69 @@ TEST_F(Playing, AClickInTheInactiveViewPostsItsIndexAndTakesTheFocus)
     EXPECT_EQ(activations, (std::vector<int> { 0x290A, 0x2909 }));
 }
 
+// Under "Trigger & hold cell" the play focus moves only with a click. The view clicked takes it
+// before its press is applied: an audio block that comes before the view's posted activation is
+// delivered plays the new view's chord, and does not wipe it with the other view's mirror. Held
+// and as a tap followed at once by a change to "Trigger cell" (a wheel notch); grid and piano.
+TEST_F(Playing, AClickThatMovesThePlayFocusSoundsWhenABlockComesBeforeItsMessage)
+{
+    const auto notesOn = [this] {
+        std::set<int> notes;
+        for (auto* keyboard : { &module().getGridKeyboardState(), &module().getPianoKeyboardState() })
+            for (int note = 0; note < 128; ++note)
+                if (keyboard->isNoteOnForChannels(0xffff, note))
+                    notes.insert(note);
+        return notes;
+    };
+    const auto blockUndelivered = [this] {
+        juce::AudioBuffer<float> audio(2, kBlock);
+        audio.clear();
+        juce::MidiBuffer midi;
+        filter.processBlock(audio, midi);
+    };
+    const std::set<int> chord { 60, 64, 67 };
+    for (const bool onPiano : { false, true })
+        for (const bool tap : { false, true })
+        {
+            ZylSpaceView& view = onPiano ? static_cast<ZylSpaceView&>(piano()) : grid();
+            ZylSpaceView& other = onPiano ? static_cast<ZylSpaceView&>(grid()) : piano();
+            SCOPED_TRACE(juce::String(onPiano ? "piano" : "grid") + (tap ? ", tap and notch" : ", held"));
+            zyltest::selectByName(module().getOnClickParameter(), L"Tr & Hold");
+            other.setActive(true);
+            zyltest::drainMessageQueue();
+            ASSERT_EQ(module().getFocusSpace(), other.getSpace());
+            const auto p = zyltest::uncoveredPointIn(view, *zyltest::shownCellOf(view, 60));
+            view.pointerEntered();
+            view.pointerMoved(p.x, p.y);
+            ASSERT_FALSE(view.isActive());
+
+            view.pointerDown(p.x, p.y);
+            std::set<int> heard;
+            blockUndelivered();
+            heard = notesOn();
+            if (tap)
+            {
+                view.pointerUp(p.x, p.y);
+                zyltest::selectByName(module().getOnClickParameter(), L"Tr Click");
+            }
+            zyltest::drainMessageQueue();
+            EXPECT_EQ(module().getFocusSpace(), view.getSpace());
+            for (int i = 0; i < 3 && heard.empty(); ++i)
+            {
+                blockUndelivered();
+                heard = notesOn();
+            }
+            EXPECT_EQ(heard, chord);
+
+            if (!tap)
+                view.pointerUp(p.x, p.y);
+            zyltest::selectByName(module().getOnClickParameter(), L"Tr Click");
+            blocks(3);
+            EXPECT_EQ(notesOn(), std::set<int> {});
+            view.pointerExited();
+        }
+}
+
 TEST_F(Playing, GridLabelsAndColoursFollowLabelsScaleAndKey)
 {
     zyltest::selectByName(module().getLabelParameter(), L"Mid/Pc");
