@@ -1375,6 +1375,12 @@ check "the typed name shows in the chooser" differ "$out/save-at-once-opened.png
   "$out/save-at-once-typed.png" "$DX" "$DY" "$DW" "$DH"
 xdotool key Return
 chooser_closes "the chooser stayed open after the name typed at once and Return"
+# The program writes the file once the chooser has gone (through a temporary file beside it,
+# renamed at the end): up to 5 s for it to appear.
+for _ in $(seq 25); do
+  [ -n "$(find "$HOME" "$out" -name e2e-at-once.fxp)" ] && break
+  sleep 0.2
+done
 written=$(find "$HOME" "$out" -name 'e2e-at-once*')
 [ "$(wc -l <<< "$written")" = 1 ] && [ "${written##*/}" = e2e-at-once.fxp ] \
   || die "the name typed at once was not written with its extension: ${written:-no file}"
@@ -1396,6 +1402,7 @@ find_dialog '^Save Preset \('
 click_at $((DX + DW / 2)) $((DY + DH - 62))
 xdotool key Escape
 chooser_closes "Escape after a click into the file-name field left the chooser open"
+sleep 0.5
 [ "$(find "$HOME" "$out" -name 'e2e-at-once*')" = "$written" ] || die "a declined save wrote a file"
 exit_program
 stored_state_has "lastUsedFileNameWinfxp=\"$written\"" || die "the preset typed at once is not the remembered one"
