@@ -411,6 +411,16 @@ choose_file() {
   die "the chooser '$1' did not close"
 }
 
+# Waits up to 5 s for the file $1, which a save writes once its chooser has gone (through a
+# temporary file beside it, renamed at the end, so that the file is whole once it is there).
+file_appears() {
+  for _ in $(seq 25); do
+    [ -e "$1" ] && return 0
+    sleep 0.2
+  done
+  return 0
+}
+
 # Opens File > "Rename Preset..." and types $1 into its prompt at once, as a user does: no click
 # into the field, which has the keyboard focus with the old name selected. The prompt is left
 # open (Return confirms it).
@@ -517,10 +527,12 @@ main_geometry="X=$X Y=$Y WIDTH=$W HEIGHT=$H"
 find_dialog '^Save Preset Bank'
 menu_gone "Save Preset Bank As..." save-bank-menu-gone before-save-menu
 choose_file '^Save Preset Bank' "$out/files/bank.fxb"
+file_appears "$out/files/bank.fxb"
 check "saved bank" fxb "$out/files/bank.fxb"
 output_has fxb "$out/files/bank.fxb" 'E2E Preset' || die "the bank lacks the renamed preset"
 menu 0 4
 choose_file '^Save Preset \(' "$out/files/preset.fxp"
+file_appears "$out/files/preset.fxp"
 check "saved preset" fxp "$out/files/preset.fxp" "E2E Preset"
 # The pointer leaves the window before the shots compared here: resting on the grid it would
 # show its cell hovered.
@@ -852,6 +864,7 @@ if xdotool search --onlyvisible --name '^Error$' > /dev/null 2>&1; then
   shoot plain-name-error
   die "saving a bank under a plain file name showed an error box"
 fi
+file_appears "$HOME/first-bank.fxb"
 check "a bank saved under a plain name, in the home folder" fxb "$HOME/first-bank.fxb"
 exit_program
 
