@@ -126,8 +126,8 @@
 #
 # Steps 21 to 25 (scripts/e2e/presses.sh) depend on no other step: LUMENFOLD_E2E_PART=presses
 # runs them alone, LUMENFOLD_E2E_PART=main all the others, so that two runs side by side do the
-# whole (each with a JACK server and lock of its own, named by LUMENFOLD_E2E_NAME, and an
-# output folder of its own). LUMENFOLD_E2E_STARTED names a file touched once the run's first
+# whole (each with a JACK server and lock of its own, named by LUMENFOLD_E2E_NAME, an output
+# folder of its own and, run as root, a /dev/shm of its own for JACK's sockets). LUMENFOLD_E2E_STARTED names a file touched once the run's first
 # window has shown, for the other run to start after it.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -145,6 +145,15 @@ if [ -z "${LUMENFOLD_E2E_DISPLAY:-}" ]; then
     cmake --build "$build" --target lumenfold
   fi
   export LUMENFOLD_E2E_DISPLAY=1
+  # JACK names a client's socket in /dev/shm after the client alone, not after its server: two
+  # runs side by side, each with a server of its own, open clients of one name (the program's
+  # JUCEJack, the JuceJackDummy of each device scan, the recorder) and may take each other's
+  # socket as one opens while the other opens or closes. Where the run may make a mount
+  # namespace (as root), it gets a /dev/shm of its own.
+  if [ "$(id -u)" = 0 ] && unshare -m true 2> /dev/null; then
+    exec unshare -m bash -c 'mount -t tmpfs -o mode=1777 lumenfold-e2e-shm /dev/shm &&
+      exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$1"' "$0" "$build"
+  fi
   exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$build"
 fi
 
