@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <vector>
 
 namespace zyltest
@@ -27,6 +28,17 @@ inline void selectClickPlaysMajorTriad(ZylSpaceModule& module)
     selectByName(module.getKeyParameter(), L"C");
     selectByName(module.getScaleParameter(), L"Chroma");
     selectByName(module.getChordParameter(), L"M");
+}
+
+// The notes the space module holds on for the grid and the piano, on any channel.
+inline std::set<int> notesOn(const ZylSpaceModule& module)
+{
+    std::set<int> notes;
+    for (auto* keyboard : { &module.getGridKeyboardState(), &module.getPianoKeyboardState() })
+        for (int note = 0; note < 128; ++note)
+            if (keyboard->isNoteOnForChannels(0xffff, note))
+                notes.insert(note);
+    return notes;
 }
 
 // The keyboard, the mouse and the window of a program's views as X11 shows them to the program.

@@ -95,16 +95,21 @@ struct Playing : ::testing::Test
     ZylPianoView& piano() { return *pianoPanel->getPianoView(); }
 
 
+    // An audio block as the device would run it; the messages it or anything before it posted
+    // wait.
+    void blockBeforeMessages()
+    {
+        juce::AudioBuffer<float> audio(2, kBlock);
+        audio.clear();
+        juce::MidiBuffer midi;
+        filter.processBlock(audio, midi);
+    }
+
     // Audio blocks as the device would run them, then the messages they posted.
     void blocks(int n)
     {
         for (int i = 0; i < n; ++i)
-        {
-            juce::AudioBuffer<float> audio(2, kBlock);
-            audio.clear();
-            juce::MidiBuffer midi;
-            filter.processBlock(audio, midi);
-        }
+            blockBeforeMessages();
         zyltest::drainMessageQueue();
     }
 
@@ -293,20 +298,7 @@ TEST_F(Playing, AClickInTheInactiveViewPostsItsIndexAndTakesTheFocus)
 // and as a tap followed at once by a change to "Trigger cell" (a wheel notch); grid and piano.
 TEST_F(Playing, AClickThatMovesThePlayFocusSoundsWhenABlockComesBeforeItsMessage)
 {
-    const auto notesOn = [this] {
-        std::set<int> notes;
-        for (auto* keyboard : { &module().getGridKeyboardState(), &module().getPianoKeyboardState() })
-            for (int note = 0; note < 128; ++note)
-                if (keyboard->isNoteOnForChannels(0xffff, note))
-                    notes.insert(note);
-        return notes;
-    };
-    const auto blockUndelivered = [this] {
-        juce::AudioBuffer<float> audio(2, kBlock);
-        audio.clear();
-        juce::MidiBuffer midi;
-        filter.processBlock(audio, midi);
-    };
+    const auto notesOn = [this] { return zyltest::notesOn(module()); };
     const std::set<int> chord { 60, 64, 67 };
     for (const bool onPiano : { false, true })
         for (const bool tap : { false, true })
@@ -324,9 +316,8 @@ TEST_F(Playing, AClickThatMovesThePlayFocusSoundsWhenABlockComesBeforeItsMessage
             ASSERT_FALSE(view.isActive());
 
             view.pointerDown(p.x, p.y);
-            std::set<int> heard;
-            blockUndelivered();
-            heard = notesOn();
+            blockBeforeMessages();
+            auto heard = notesOn();
             if (tap)
             {
                 view.pointerUp(p.x, p.y);
@@ -336,7 +327,7 @@ TEST_F(Playing, AClickThatMovesThePlayFocusSoundsWhenABlockComesBeforeItsMessage
             EXPECT_EQ(module().getFocusSpace(), view.getSpace());
             for (int i = 0; i < 3 && heard.empty(); ++i)
             {
-                blockUndelivered();
+                blockBeforeMessages();
                 heard = notesOn();
             }
             EXPECT_EQ(heard, chord);
@@ -612,15 +603,7 @@ TEST_F(Playing, TurningTheLatchOffStopsOnlyChordsNoButtonHolds)
     };
     zyltest::RecordingView<ZylGridView> gridView(editor.get());
     zyltest::RecordingView<ZylPianoView> pianoView(editor.get());
-    const auto sounding = [this] {
-        auto& keyboard = module().getGridKeyboardState();
-        auto& pianoKeyboard = module().getPianoKeyboardState();
-        std::set<int> notes;
-        for (int note = 0; note < 128; ++note)
-            if (keyboard.isNoteOnForChannels(0xffff, note) || pianoKeyboard.isNoteOnForChannels(0xffff, note))
-                notes.insert(note);
-        return notes;
-    };
+    const auto sounding = [this] { return zyltest::notesOn(module()); };
     const std::set<int> chord { 60, 64, 67 };
     for (const bool onPiano : { false, true })
         for (const auto hand : { Hand::Mouse, Hand::SpaceBar, Hand::SpaceBarPointerGone })

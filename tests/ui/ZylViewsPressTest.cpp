@@ -203,15 +203,7 @@ struct PressWorld
         return sounding();
     }
 
-    std::set<int> sounding()
-    {
-        std::set<int> notes;
-        for (auto* keyboard : { &module().getGridKeyboardState(), &module().getPianoKeyboardState() })
-            for (int note = 0; note < 128; ++note)
-                if (keyboard->isNoteOnForChannels(0xffff, note))
-                    notes.insert(note);
-        return notes;
-    }
+    std::set<int> sounding() { return zyltest::notesOn(module()); }
 
     void selectOnClick(bool hold)
     {
