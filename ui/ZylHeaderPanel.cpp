@@ -527,7 +527,7 @@ void ZylHeaderPanel::reportFailure(bool ok, const juce::File& file, const juce::
 }
 
 bool ZylHeaderPanel::chooseFile(const juce::String& chooserTitle, const juce::String& extension,
-                                bool save, juce::File& chosen) const
+                                bool save, juce::File& chosen)
 {
     ZylUiSeam::FileRequest request;
     request.title = chooserTitle;
@@ -537,7 +537,11 @@ bool ZylHeaderPanel::chooseFile(const juce::String& chooserTitle, const juce::St
     request.patterns = "*" + extension;
     request.save = save;
     request.warnAboutOverwriting = true;
-    return ZylUiSeam::get().chooseFile(request, chosen) && chosen != juce::File();
+    // The chooser waits for the user, and the panel may go meanwhile (Restore Defaults replaces
+    // the editor): a command whose panel has gone does nothing when its chooser answers.
+    const juce::Component::SafePointer<juce::Component> panel(this);
+    return ZylUiSeam::get().chooseFile(request, chosen) && panel != nullptr
+           && chosen != juce::File();
 }
 
 void ZylHeaderPanel::savePresetBank()
@@ -598,7 +602,9 @@ void ZylHeaderPanel::renamePreset()
     prompt.okText = "      OK      ";
     prompt.cancelText = "   Cancel   ";
     auto text = name;
-    if (!ZylUiSeam::get().promptText(prompt, text))
+    // As for the file commands: a panel that has gone meanwhile takes no name.
+    const juce::Component::SafePointer<juce::Component> panel(this);
+    if (!ZylUiSeam::get().promptText(prompt, text) || panel == nullptr)
         return;
 
     auto* parameter = programModule->getProgramParameter();

@@ -90,9 +90,10 @@ private:
     ZylLabel* makeLabel(const juce::String& name, const juce::String& text,
                         const juce::String& tooltip, bool listen);
     ZylModule* getRootModule() const;
-    // Shows the chooser for a bank or preset file; false when cancelled.
+    // Shows the chooser for a bank or preset file; false when cancelled, and when the panel has
+    // gone by the time the chooser answers (the caller then touches nothing of it).
     bool chooseFile(const juce::String& chooserTitle, const juce::String& extension, bool save,
-                    juce::File& chosen) const;
+                    juce::File& chosen);
     // Runs a state load with the processor suspended, as a host's state restore is.
     bool loadSuspended(const std::function<bool(ZylModule&)>& load);
     void reportFailure(bool ok, const juce::File& file, const juce::String& message);

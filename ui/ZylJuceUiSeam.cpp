@@ -1,8 +1,11 @@
 #include "ui/ZylJuceUiSeam.h"
 
+#include "ui/ZylChildProcessWindows.h"
 #include "ui/ZylGuiHelpers.h"
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -58,23 +61,92 @@ juce::String extensionOfPatterns(const juce::String& patterns)
     return extension;
 }
 
-// name with extension added when it has none (nor is a folder, where a save cannot go).
+// name as a save writes it: with extension added unless the name ends in it (in any case) after
+// at least one character of its own. A dot elsewhere is no extension ("Pad v1.2" gets ".fxp"),
+// nor is another one ("bank.fxb" saved as a preset gets ".fxp"): a file the chooser's
+// counterpart would not list is never written. A folder, where a save cannot go, stays as it is.
 juce::File withExtension(const juce::File& name, const juce::String& extension)
 {
-    if (extension.isEmpty() || name.getFileName().isEmpty() || name.getFileExtension().isNotEmpty()
-        || name.isDirectory())
+    const auto fileName = name.getFileName();
+    if (extension.isEmpty() || fileName.isEmpty() || name.isDirectory()
+        || (fileName.length() > extension.length() && fileName.endsWithIgnoreCase(extension)))
         return name;
-    return name.getSiblingFile(name.getFileName() + extension);
+    return name.getSiblingFile(fileName + extension);
+}
+
+// Whether a file chooser is open: one at a time. A second one asked for meanwhile (a command
+// that reached the program past the blocked window) is not opened.
+bool chooserOpen = false;
+
+// The program's window the platform's chooser belongs to: the active one, else the first one
+// shown.
+juce::Component* programWindow()
+{
+    if (auto* active = juce::TopLevelWindow::getActiveTopLevelWindow())
+        return active;
+    for (int i = 0; i < juce::TopLevelWindow::getNumTopLevelWindows(); ++i)
+        if (auto* window = juce::TopLevelWindow::getTopLevelWindow(i);
+            window->isOnDesktop() && window->isVisible())
+            return window;
+    return nullptr;
+}
+
+// While the platform's chooser, a program of its own, is open: a modal component of no window,
+// so that the program's windows take no input, as under the framework's chooser box. A click
+// on them brings the chooser to the front.
+class ChooserBlocker : public juce::Component
+{
+public:
+    ChooserBlocker() { enterModalState(false); }
+    ~ChooserBlocker() override { exitModalState(0); }
+
+    void inputAttemptWhenModal() override { ZylChildProcessWindows::bringToFront(); }
+};
+
+// Runs the platform's chooser for request, starting at start, and waits for it while the
+// program's windows go on painting. The chooser asks nothing before a file is replaced (the
+// caller asks about the file it writes). false when cancelled, and when the program is asked to
+// quit meanwhile (a close request to its window): the chooser is then closed at once and the
+// program goes on to quit, as under the framework's box, rather than wait for the chooser.
+bool runPlatformChooser(const ZylUiSeam::FileRequest& request, const juce::File& start,
+                        juce::File& result)
+{
+    juce::FileChooser chooser(request.title, start, request.patterns, true);
+    const int flags = juce::FileBrowserComponent::canSelectFiles
+                      | (request.save ? juce::FileBrowserComponent::saveMode
+                                      : juce::FileBrowserComponent::openMode);
+    auto* owner = programWindow();
+    const ChooserBlocker blocker;
+    bool finished = false;
+    chooser.launchAsync(flags, [&finished, &result](const juce::FileChooser& done) {
+        finished = true;
+        result = done.getResult();
+    });
+    // The chooser is tied to the program's window as soon as it shows (the window manager then
+    // keeps it above the window), and any window it opens later is looked for every half second.
+    int found = 0;
+    for (int pass = 0; !finished; ++pass)
+    {
+        if (owner != nullptr && (found == 0 || pass % 25 == 0))
+            found = ZylChildProcessWindows::keepAbove(*owner);
+        if (!juce::MessageManager::getInstance()->runDispatchLoopUntil(20))
+            return false; // the chooser ends with the juce::FileChooser
+    }
+    return result != juce::File();
 }
 
 // The framework's own chooser box, as the program's other boxes behave:
 // - a close request (the title bar's close button, Alt+F4) cancels it, where the plain box
-//   ignores one and stays open and modal; so does Escape wherever its keyboard focus is,
-//   also in the file-name field, which would keep the key;
-// - in a save chooser, a name typed with no extension gets the chooser's as the name is
-//   confirmed (Return, the Save button), before the box asks about replacing the file: the
+//   ignores one and stays open and modal; so does Escape wherever its keyboard focus is: every
+//   component inside the box, and each one added later (the editor that the folder box makes
+//   when its text is edited), hands the key to the box before it could take it itself (the
+//   file-name field and that editor would keep it);
+// - in a save chooser, a name that does not end in the chooser's extension gets it as the name
+//   is confirmed (Return, the Save button), before the box asks about replacing the file: the
 //   question is about the file that is written.
-class ChooserBox : public juce::FileChooserDialogBox
+class ChooserBox : public juce::FileChooserDialogBox,
+                   private juce::KeyListener,
+                   private juce::ComponentListener
 {
 public:
     ChooserBox(const juce::String& title, juce::FileBrowserComponent& browserToShow, bool warn,
@@ -86,8 +158,6 @@ public:
         for (auto* child : browser.getChildren())
             if (auto* editor = dynamic_cast<juce::TextEditor*>(child))
                 field = editor;
-        if (field != nullptr)
-            field->onEscapeKey = [this] { cancel(); };
         // Return in the field and the Save button both confirm through the box's OK button.
         if (field != nullptr && browser.isSaveMode() && extension.isNotEmpty())
             if (auto* ok = findButton(*this, browser.getActionVerb()))
@@ -96,12 +166,17 @@ public:
                     if (confirm)
                         confirm();
                 };
+        hearKeysOf(*this);
     }
 
     ~ChooserBox() override
     {
-        if (field != nullptr)
-            field->onEscapeKey = nullptr;
+        for (auto& component : heard)
+            if (component != nullptr)
+            {
+                component->removeKeyListener(this);
+                component->removeComponentListener(this);
+            }
     }
 
     // The file-name field (null when the browser has none).
@@ -109,19 +184,35 @@ public:
 
     void userTriedToCloseWindow() override { cancel(); }
 
-    bool keyPressed(const juce::KeyPress& key) override
-    {
-        if (key == juce::KeyPress(juce::KeyPress::escapeKey))
-        {
-            cancel();
-            return true;
-        }
-        return juce::FileChooserDialogBox::keyPressed(key);
-    }
-
 private:
     // As Cancel does: a hidden box ends its modal loop with nothing chosen.
     void cancel() { setVisible(false); }
+
+    void hearKeysOf(juce::Component& component)
+    {
+        if (std::none_of(heard.begin(), heard.end(),
+                         [&component](const auto& c) { return c == &component; }))
+        {
+            component.addKeyListener(this);
+            component.addComponentListener(this);
+            heard.emplace_back(&component);
+        }
+        for (auto* child : component.getChildren())
+            hearKeysOf(*child);
+    }
+
+    using juce::FileChooserDialogBox::keyPressed;
+
+    // A component's key listeners hear a key before the component itself.
+    bool keyPressed(const juce::KeyPress& key, juce::Component*) override
+    {
+        if (key != juce::KeyPress(juce::KeyPress::escapeKey))
+            return false;
+        cancel();
+        return true;
+    }
+
+    void componentChildrenChanged(juce::Component& component) override { hearKeysOf(component); }
 
     void giveNameTheExtension()
     {
@@ -150,6 +241,8 @@ private:
     juce::FileBrowserComponent& browser;
     const juce::String extension;
     juce::TextEditor* field = nullptr;
+    // Every component whose keys the box hears (those deleted meanwhile read as null).
+    std::vector<juce::Component::SafePointer<juce::Component>> heard;
 };
 } // namespace
 
@@ -199,26 +292,25 @@ bool ZylJuceUiSeam::promptText(const TextPrompt& prompt, juce::String& text)
 
 bool ZylJuceUiSeam::chooseFile(const FileRequest& request, juce::File& chosen)
 {
+    if (chooserOpen)
+        return false;
+    const juce::ScopedValueSetter<bool> open(chooserOpen, true);
     const ModalScope scope;
     const auto extension = request.save ? extensionOfPatterns(request.patterns) : juce::String();
-    // The platform's own chooser (zenity or kdialog on Linux, the system's elsewhere) takes its
-    // window's close itself. Some of them write a name typed without an extension as it is: it
-    // gets the chooser's here, and when that names a file that exists (the chooser asked about
-    // another one, if at all), the user is asked; declined, the chooser opens again at it.
+    // The platform's own chooser (zenity or kdialog on Linux, the system's elsewhere) writes a
+    // name as it is typed: it gets the chooser's extension here, and when the file that names
+    // exists the user is asked here, once, about that file (the chooser itself asks nothing,
+    // since it would ask about the name typed); declined, the chooser opens again at it.
     if (juce::FileChooser::isPlatformDialogAvailable())
     {
         auto start = request.initialFile;
         for (;;)
         {
-            juce::FileChooser chooser(request.title, start, request.patterns, true);
-            const bool picked = request.save
-                                    ? chooser.browseForFileToSave(request.warnAboutOverwriting)
-                                    : chooser.browseForFileToOpen();
-            if (!picked)
+            juce::File result;
+            if (!runPlatformChooser(request, start, result))
                 return false;
-            const auto result = chooser.getResult();
             const auto named = withExtension(result, extension);
-            if (named == result || !request.warnAboutOverwriting || !named.existsAsFile()
+            if (!request.save || !request.warnAboutOverwriting || !named.existsAsFile()
                 || showOkCancelBox(juce::MessageBoxIconType::WarningIcon, "File already exists",
                                    "There's already a file called: " + named.getFullPathName()
                                        + "\n\nAre you sure you want to overwrite it?",

@@ -5,6 +5,7 @@ target_sources(lumenfold_ui PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ZylCachedDrawable.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ZylCachedDrawables.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ZylCachedSVG.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ZylChildProcessWindows.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ZylChordView.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ZylComboBox.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ZylDrawableButton.cpp

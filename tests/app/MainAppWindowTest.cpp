@@ -769,6 +769,94 @@ TEST_F(MainAppWindowTest, RestoreDefaultsOnYesReplacesTheProcessorAndForgetsTheS
     EXPECT_TRUE(openSettings()->getValue("filterState") == fresh);
 }
 
+// A file command's chooser waits for the user, who could meanwhile give other commands (the
+// program's chooser blocks the window; the fake lets them through): "Restore Defaults" replaces
+// the editor whose header panel waits for the chooser, and a second file command opens a chooser
+// of its own. A command whose panel has gone by the time its chooser answers does nothing (no
+// file, no box, the fresh presets as they are); one whose panel lives on is carried out.
+TEST_F(MainAppWindowTest, AFileCommandWhosePanelWentWhileItsChooserWasOpenDoesNothing)
+{
+    enum class During
+    {
+        restoreDefaults,
+        loadPreset,
+        loadPresetRestoringDefaults
+    };
+    struct Case
+    {
+        const char* what;
+        int firstItem;
+        During during;
+        bool saved;  // the first command's file is written
+        bool loaded; // the preset loaded by the second command is current
+    };
+    const Case cases[] = {
+        { "Save Preset As..., Restore Defaults", MainAppWindow::savePresetItem,
+          During::restoreDefaults, false, false },
+        { "Save Preset Bank As..., Restore Defaults", MainAppWindow::saveBankItem,
+          During::restoreDefaults, false, false },
+        { "Load Preset..., Restore Defaults", MainAppWindow::loadPresetItem,
+          During::restoreDefaults, false, false },
+        { "Save Preset As..., Load Preset...", MainAppWindow::savePresetItem, During::loadPreset,
+          true, true },
+        { "Save Preset As..., Load Preset..., Restore Defaults", MainAppWindow::savePresetItem,
+          During::loadPresetRestoringDefaults, false, false },
+    };
+    const auto stored = folder.getChildFile("stored.fxp");
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        auto& w = open();
+        // A preset of another name to load.
+        filter().changeProgramName(filter().getCurrentProgram(), "Stored");
+        seam.fileAnswers = { stored };
+        w.menuItemSelected(MainAppWindow::savePresetItem, 0);
+        zyltest::drainMessageQueue();
+        ASSERT_TRUE(stored.existsAsFile());
+        filter().changeProgramName(filter().getCurrentProgram(), "Mine");
+        seam.calls.clear();
+
+        const auto written = folder.getChildFile(
+            c.firstItem == MainAppWindow::saveBankItem ? "written.fxb" : "written.fxp");
+        written.deleteFile();
+        // The second command's chooser answers first: it closes first.
+        seam.fileAnswers.clear();
+        if (c.during != During::restoreDefaults)
+            seam.fileAnswers.push_back(stored);
+        seam.fileAnswers.push_back(c.firstItem == MainAppWindow::loadPresetItem ? stored : written);
+        int open = 0;
+        seam.onFileChooser = [&](const ZylUiSeam::FileRequest&) {
+            ++open;
+            const bool restore = (c.during == During::restoreDefaults && open == 1)
+                                 || (c.during == During::loadPresetRestoringDefaults && open == 2);
+            if (restore)
+            {
+                seam.okCancelAnswers = { true };
+                w.menuItemSelected(MainAppWindow::restoreDefaultsItem, 1);
+            }
+            else if (c.during != During::restoreDefaults && open == 1)
+            {
+                w.menuItemSelected(MainAppWindow::loadPresetItem, 0);
+                zyltest::drainMessageQueue();
+            }
+        };
+        w.menuItemSelected(c.firstItem, 0);
+        zyltest::drainMessageQueue();
+        seam.onFileChooser = nullptr;
+
+        EXPECT_EQ(open, c.during == During::restoreDefaults ? 1 : 2);
+        EXPECT_EQ(written.existsAsFile(), c.saved);
+        EXPECT_TRUE(seam.callsOf(ZylFakeUiSeam::Kind::messageBox).empty());
+        const auto name = filter().getProgramName(filter().getCurrentProgram());
+        if (c.loaded)
+            EXPECT_EQ(name, "Stored");
+        else
+            EXPECT_TRUE(stateText(filter()) == factoryState()) << name;
+        close();
+        settingsFile().deleteFile();
+    }
+}
+
 TEST_F(MainAppWindowTest, AudioSettingsShowsTheDeviceSelectorInAModalDialog)
 {
     auto& w = open();

@@ -69,6 +69,8 @@ bool ZylFakeUiSeam::chooseFile(const FileRequest& request, juce::File& chosen)
     auto call = makeCall(Kind::fileChooser, request.title, {});
     call.file = request;
     calls.push_back(call);
+    if (onFileChooser)
+        onFileChooser(request);
     if (fileAnswers.empty())
         return false;
     chosen = fileAnswers.front();

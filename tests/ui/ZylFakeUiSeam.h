@@ -59,6 +59,9 @@ public:
     // result. Without it the result is 0. An owned content is deleted afterwards, as the real
     // dialog would.
     std::function<int(const DialogRequest&)> onModalDialog;
+    // Called while a file chooser is "open", with the request, before it answers from
+    // fileAnswers: what the user could do meanwhile (other commands, Restore Defaults).
+    std::function<void(const FileRequest&)> onFileChooser;
 
     bool openUrl(const juce::String& address) override;
     void showMessageBox(juce::MessageBoxIconType icon, const juce::String& title,

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -430,9 +433,10 @@ TEST(ZylJuceUiSeam, EachFileChooserTakesANameTypedAtOnce)
     }
 }
 
-// A name typed without an extension into a save chooser is saved with the chooser's, confirmed
-// by Return or by the Save button; when that file exists, the question before replacing it names
-// it, and declined, the chooser stays open. A name with an extension of its own keeps it.
+// A name typed into a save chooser that does not end in the chooser's extension (in any case) is
+// saved with it added, confirmed by Return or by the Save button: a dot in the name is no
+// extension, nor is another one. When that file exists, the question before replacing it names
+// it, once, and declined, the chooser stays open.
 TEST(ZylJuceUiSeam, ASaveChooserGivesANameWithoutExtensionItsOwn)
 {
     if (juce::FileChooser::isPlatformDialogAvailable())
@@ -456,14 +460,20 @@ TEST(ZylJuceUiSeam, ASaveChooserGivesANameWithoutExtensionItsOwn)
         { "*.fxp", "fresh", false, Answer::none, "fresh.fxp" },
         { "*.fxb", "fresh", false, Answer::none, "fresh.fxb" },
         { "*.fxp", "fresh", true, Answer::none, "fresh.fxp" },
-        { "*.fxp", "notes.txt", false, Answer::none, "notes.txt" },
+        { "*.fxp", "Pad v1.2", false, Answer::none, "Pad v1.2.fxp" },
+        { "*.fxp", "notes.txt", false, Answer::none, "notes.txt.fxp" },
+        { "*.fxp", "x.fxp.txt", true, Answer::none, "x.fxp.txt.fxp" },
+        { "*.fxp", ".fxp", false, Answer::none, ".fxp.fxp" },
+        { "*.fxp", "bankname.fxb", false, Answer::none, "bankname.fxb.fxp" },
+        { "*.fxp", "Loud.FXP", false, Answer::none, "Loud.FXP" },
         { "*.fxp", "taken", false, Answer::overwrite, "taken.fxp" },
         { "*.fxb", "taken", true, Answer::overwrite, "taken.fxb" },
         { "*.fxp", "taken", false, Answer::decline, "" },
     };
     ScratchFolder scratch;
-    ASSERT_TRUE(scratch.folder.getChildFile("taken.fxp").replaceWithText("x"));
-    ASSERT_TRUE(scratch.folder.getChildFile("taken.fxb").replaceWithText("x"));
+    // "taken" stands beside "taken.fxp": the question is about the file written.
+    for (const auto* name : { "taken", "taken.fxp", "taken.fxb" })
+        ASSERT_TRUE(scratch.folder.getChildFile(name).replaceWithText("x"));
     for (const auto& c : cases)
     {
         SCOPED_TRACE(juce::String(c.typed) + " into " + c.patterns
@@ -543,27 +553,49 @@ TEST(ZylJuceUiSeam, ASaveChooserGivesANameWithoutExtensionItsOwn)
 }
 
 // Escape cancels a chooser wherever its keyboard focus is: in the file-name field after a click
-// into it (where the name is typed, and which would keep the key), or in the list of files.
+// into it (where the name is typed, and which would keep the key), in the list of files, or in
+// the folder box at the top, reached by Tab from the field (its text being edited, which would
+// take the key to end the edit).
 TEST(ZylJuceUiSeam, EscapeCancelsAFileChooserWhereverItsFocusIs)
 {
     if (juce::FileChooser::isPlatformDialogAvailable())
         GTEST_SKIP() << "the platform's own chooser takes the keys itself";
+    enum class Focus
+    {
+        field,
+        list,
+        folderBox
+    };
     ScratchFolder scratch;
     for (const auto& chooser : kChoosers)
     {
-        for (const bool inField : { true, false })
+        for (const auto where : { Focus::field, Focus::list, Focus::folderBox })
         {
             SCOPED_TRACE(juce::String(chooser.title)
-                         + (inField ? ", the field clicked" : ", the list clicked"));
+                         + (where == Focus::field  ? ", the field clicked"
+                            : where == Focus::list ? ", the list clicked"
+                                                   : ", Tab into the folder box"));
             bool focused = false;
             const ModalScript script({ [&](juce::Component& box) {
                 auto* field = fileNameField(box);
                 auto* list = findChild<juce::FileListComponent>(box);
-                juce::Component* target = inField ? static_cast<juce::Component*>(field) : list;
-                if (target == nullptr)
+                auto* folderBox = findChild<juce::ComboBox>(box);
+                if (field == nullptr || list == nullptr || folderBox == nullptr)
                     return false;
-                clickOn(*target);
-                focused = target->hasKeyboardFocus(true);
+                if (where == Focus::list)
+                {
+                    clickOn(*list);
+                    focused = list->hasKeyboardFocus(true);
+                }
+                else
+                {
+                    clickOn(*field);
+                    if (where == Focus::folderBox)
+                        pressKey(box, juce::KeyPress::tabKey);
+                    focused = (where == Focus::field ? static_cast<juce::Component*>(field)
+                                                     : folderBox)
+                                  ->hasKeyboardFocus(true);
+                }
                 pressKey(box, juce::KeyPress::escapeKey);
                 return true;
             } });
@@ -577,3 +609,305 @@ TEST(ZylJuceUiSeam, EscapeCancelsAFileChooserWhereverItsFocusIs)
         }
     }
 }
+
+#if JUCE_LINUX
+namespace
+{
+// zenity as the framework runs it for a file chooser, in a folder of the test's own that is put
+// first on the PATH of the test's process alone (never installed for the machine, where it would
+// switch every other program to it). Each run n records its arguments, one a line, in args.<n>
+// and waits for the test's answer in answer.<n>: the path chosen, or nothing for Cancel. A run
+// that gets no answer answers itself after 30 s with the file "unanswered", so that a chooser
+// the program waits for against its will fails the test rather than hangs it.
+struct ZenityStandIn
+{
+    ZenityStandIn()
+    {
+        const auto script = scratch.folder.getChildFile("zenity");
+        script.replaceWithText(R"(#!/bin/sh
+here=$(dirname "$0")
+n=$(ls "$here" | grep -c '^args\.')
+n=$((n + 1))
+for a in "$@"; do printf '%s\n' "$a"; done > "$here/args.$n.part"
+mv "$here/args.$n.part" "$here/args.$n"
+i=0
+while [ ! -e "$here/answer.$n" ]; do
+  i=$((i + 1))
+  if [ "$i" -ge 1500 ]; then echo "$here/unanswered"; exit 0; fi
+  sleep 0.02
+done
+answer=$(cat "$here/answer.$n")
+[ -n "$answer" ] || exit 1
+printf '%s\n' "$answer"
+)",
+                               false, false, "\n");
+        script.setExecutePermission(true);
+        const auto path = juce::SystemStats::getEnvironmentVariable("PATH", {});
+        previousPath = path;
+        setenv("PATH", (scratch.folder.getFullPathName() + ":" + path).toRawUTF8(), 1);
+    }
+    ~ZenityStandIn() { setenv("PATH", previousPath.toRawUTF8(), 1); }
+
+    // The arguments of run n (from 1); empty while it has not started.
+    juce::StringArray argumentsOf(int run) const
+    {
+        juce::StringArray lines;
+        lines.addLines(scratch.folder.getChildFile("args." + juce::String(run)).loadFileAsString());
+        lines.removeEmptyStrings();
+        return lines;
+    }
+    bool started(int run) const
+    {
+        return scratch.folder.getChildFile("args." + juce::String(run)).existsAsFile();
+    }
+    // Answers run n with file (none: Cancel).
+    void answer(int run, const juce::File& file) const
+    {
+        const auto part = scratch.folder.getChildFile("answer.part");
+        part.replaceWithText(file == juce::File() ? juce::String() : file.getFullPathName());
+        part.moveFileTo(scratch.folder.getChildFile("answer." + juce::String(run)));
+    }
+
+    ScratchFolder scratch;
+    juce::String previousPath;
+};
+
+// The framework looks for zenity once per process, at its first chooser, and keeps the answer: a
+// test of the platform's chooser runs its body in a fresh process of the tests (gtest's
+// re-executing death-test style), which puts the stand-in on its PATH before anything asks, and
+// leaves the test process as it was. The body's failures fail the test.
+template <typename Body>
+void inAFreshProcess(Body&& body)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            body();
+            std::fflush(nullptr);
+            std::_Exit(::testing::Test::HasFailure() ? 1 : 0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+// Runs step on the message thread every few milliseconds until it returns true; the verdict
+// never depends on how many. (Not on each message: the framework's loop handles queued messages
+// until none is left before it looks at anything else, so a step that posts itself again while
+// it waits for a chooser would keep that chooser from ever being looked at.)
+void pollUntil(std::function<bool()> step)
+{
+    struct Poll : juce::Timer
+    {
+        std::function<bool()> step;
+        void timerCallback() override
+        {
+            if (step())
+                delete this;
+        }
+    };
+    auto* poll = new Poll();
+    poll->step = std::move(step);
+    poll->startTimer(10);
+}
+
+// The JUCE seam with its own questions (the one before a file is replaced) recorded and
+// answered from a queue (an empty one declines), as a user answers them.
+struct AnsweringSeam : ZylJuceUiSeam
+{
+    bool showOkCancelBox(juce::MessageBoxIconType, const juce::String&, const juce::String& message,
+                         const juce::String&, const juce::String&, juce::Component*) override
+    {
+        questions.add(message);
+        if (answers.empty())
+            return false;
+        const bool answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+    juce::StringArray questions;
+    std::deque<bool> answers;
+};
+
+// A window of the program with a button, on the display.
+struct ProgramWindow : juce::DocumentWindow
+{
+    ProgramWindow() : juce::DocumentWindow("lumenfold", juce::Colours::lightgrey, closeButton)
+    {
+        button.setBounds(10, 10, 120, 30);
+        content.setSize(300, 200);
+        content.addAndMakeVisible(button);
+        setContentNonOwned(&content, true);
+        button.onClick = [this] { ++clicks; };
+        setVisible(true);
+    }
+    ~ProgramWindow() override { clearContentComponent(); }
+
+    void closeButtonPressed() override
+    {
+        ++closeRequests;
+        juce::JUCEApplicationBase::quit();
+    }
+
+    juce::Component content;
+    juce::TextButton button{ "Restore Defaults" };
+    int clicks = 0;
+    int closeRequests = 0;
+};
+} // namespace
+
+// While the platform's chooser is open, the program's window takes no input, as with the
+// framework's own chooser box: a click on its button and a key do nothing, and a second chooser
+// asked for meanwhile is not opened. The chooser is zenity without its own question before a
+// file is replaced (the program asks that, about the file it writes).
+TEST(ZylJuceUiSeamPlatformChooser, WhileItIsOpenTheProgramsWindowTakesNoInput)
+{
+    inAFreshProcess([] {
+        ZenityStandIn zenity;
+        ASSERT_TRUE(juce::FileChooser::isPlatformDialogAvailable());
+        ProgramWindow window;
+        bool blocked = false, secondPicked = true;
+        pollUntil([&] {
+            if (!zenity.started(1))
+                return false;
+            blocked = juce::Component::getCurrentlyModalComponent() != nullptr;
+            clickOn(window.button);
+            pressKey(window, juce::KeyPress::returnKey);
+            ZylJuceUiSeam second;
+            juce::File other;
+            secondPicked = second.chooseFile({ "Load Preset (*.fxp)", zenity.scratch.folder, "*.fxp" },
+                                             other);
+            zenity.answer(1, zenity.scratch.folder.getChildFile("chosen.fxp"));
+            return true;
+        });
+        AnsweringSeam seam;
+        ZylUiSeam::FileRequest request{ "Save Preset (*.fxp)",
+                                        zenity.scratch.folder.getChildFile("untitled.fxp"), "*.fxp" };
+        request.save = true;
+        juce::File chosen;
+        EXPECT_TRUE(seam.chooseFile(request, chosen));
+        EXPECT_EQ(chosen.getFileName(), "chosen.fxp");
+        EXPECT_TRUE(blocked);
+        EXPECT_EQ(window.clicks, 0);
+        EXPECT_FALSE(secondPicked);
+        EXPECT_FALSE(zenity.started(2));
+        const auto arguments = zenity.argumentsOf(1);
+        EXPECT_TRUE(arguments.contains("--save")) << arguments.joinIntoString(" ");
+        EXPECT_FALSE(arguments.contains("--confirm-overwrite")) << arguments.joinIntoString(" ");
+        EXPECT_EQ(juce::Component::getCurrentlyModalComponent(), nullptr);
+    });
+}
+
+// A close request to the program's window while the platform's chooser is open is answered at
+// once, as the framework's chooser box answers it: the chooser is cancelled (it is not waited
+// for) and the program goes on to quit.
+TEST(ZylJuceUiSeamPlatformChooser, ACloseRequestMeanwhileCancelsItAndTheProgramQuits)
+{
+    inAFreshProcess([] {
+        ZenityStandIn zenity;
+        ASSERT_TRUE(juce::FileChooser::isPlatformDialogAvailable());
+        ProgramWindow window;
+        pollUntil([&] {
+            if (!zenity.started(1))
+                return false;
+            if (auto* peer = window.getPeer())
+                peer->handleUserClosingWindow();
+            return true;
+        });
+        AnsweringSeam seam;
+        juce::File chosen;
+        EXPECT_FALSE(seam.chooseFile({ "Load Preset (*.fxp)", zenity.scratch.folder, "*.fxp" },
+                                     chosen));
+        EXPECT_EQ(chosen, juce::File());
+        EXPECT_EQ(window.closeRequests, 1);
+        EXPECT_EQ(juce::Component::getCurrentlyModalComponent(), nullptr);
+    });
+}
+
+// The platform's chooser writes a name as it is typed: a save name that does not end in the
+// chooser's extension (in any case) gets it added, and when that file exists, the program asks
+// once, about it; declined, the chooser opens again at that file.
+TEST(ZylJuceUiSeamPlatformChooser, ASaveNameGetsTheChoosersExtensionAndOneQuestion)
+{
+    inAFreshProcess([] {
+        struct Case
+        {
+            const char* patterns;
+            const char* typed;
+            // The answers to the program's questions, in order.
+            std::vector<bool> answers;
+            // The file chosen; none when cancelled.
+            const char* chosen;
+        };
+        const Case cases[] = {
+            { "*.fxp", "fresh", {}, "fresh.fxp" },
+            { "*.fxb", "fresh", {}, "fresh.fxb" },
+            { "*.fxp", "Pad v1.2", {}, "Pad v1.2.fxp" },
+            { "*.fxp", "x.fxp.txt", {}, "x.fxp.txt.fxp" },
+            { "*.fxp", ".fxp", {}, ".fxp.fxp" },
+            { "*.fxp", "bankname.fxb", {}, "bankname.fxb.fxp" },
+            { "*.fxp", "Loud.FXP", {}, "Loud.FXP" },
+            { "*.fxp", "both", { true }, "both.fxp" },
+            { "*.fxp", "both.fxp", { true }, "both.fxp" },
+            { "*.fxb", "both", { true }, "both.fxb" },
+            { "*.fxp", "both", { false }, "" },
+        };
+        ZenityStandIn zenity;
+        ASSERT_TRUE(juce::FileChooser::isPlatformDialogAvailable());
+        const auto& folder = zenity.scratch.folder;
+        for (const auto* name : { "both", "both.fxp", "both.fxb" })
+            ASSERT_TRUE(folder.getChildFile(name).replaceWithText("x"));
+        int run = 0;
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(juce::String(c.typed) + " into " + c.patterns);
+            const int first = run + 1;
+            const bool declined = !c.answers.empty() && !c.answers.back();
+            // The chooser is answered with the typed name; opened again after a declined
+            // question, it is cancelled.
+            pollUntil([&zenity, &c, first, declined] {
+                if (!zenity.started(first))
+                    return false;
+                zenity.answer(first, zenity.scratch.folder.getChildFile(c.typed));
+                if (declined)
+                    pollUntil([&zenity, first] {
+                        if (!zenity.started(first + 1))
+                            return false;
+                        zenity.answer(first + 1, {});
+                        return true;
+                    });
+                return true;
+            });
+            AnsweringSeam seam;
+            seam.answers.assign(c.answers.begin(), c.answers.end());
+            ZylUiSeam::FileRequest request{ "Save", folder.getChildFile("untitled.fxp"), c.patterns };
+            request.save = true;
+            juce::File chosen;
+            const bool picked = seam.chooseFile(request, chosen);
+            run = first + (declined ? 1 : 0);
+            EXPECT_TRUE(zenity.started(run));
+            EXPECT_EQ(picked, juce::String(c.chosen).isNotEmpty());
+            if (picked)
+            {
+                EXPECT_EQ(chosen.getFullPathName(), folder.getChildFile(c.chosen).getFullPathName());
+            }
+            EXPECT_FALSE(zenity.argumentsOf(first).contains("--confirm-overwrite"));
+            ASSERT_EQ(seam.questions.size(), static_cast<int>(c.answers.size()))
+                << seam.questions.joinIntoString("\n");
+            if (!c.answers.empty())
+            {
+                const auto asked = folder.getChildFile(
+                    juce::String(c.typed).endsWithIgnoreCase(juce::String(c.patterns).substring(1))
+                        ? juce::String(c.typed)
+                        : c.typed + juce::String(c.patterns).substring(1));
+                EXPECT_TRUE(seam.questions[0].contains(asked.getFullPathName() + "\n"))
+                    << seam.questions[0];
+            }
+            if (declined)
+            {
+                // Opened again at the file asked about.
+                EXPECT_TRUE(zenity.argumentsOf(run).contains("--filename=both.fxp"))
+                    << zenity.argumentsOf(run).joinIntoString(" ");
+            }
+        }
+    });
+}
+#endif

@@ -1,0 +1,160 @@
+// The X11 declarations of JUCE's window system, for the display connection JUCE holds.
+#define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
+
+#include "ui/ZylChildProcessWindows.h"
+
+#if JUCE_LINUX
+#include <unistd.h>
+
+#include <vector>
+
+namespace
+{
+// The parent of process pid, from /proc; 0 when it cannot be read.
+int parentOf(int pid)
+{
+    // "pid (name) state ppid ...": the name may hold blanks and parentheses.
+    const auto stat = juce::File("/proc/" + juce::String(pid) + "/stat").loadFileAsString();
+    const auto fields = juce::StringArray::fromTokens(
+        stat.fromLastOccurrenceOf(")", false, false).trim(), " ", "");
+    return fields[1].getIntValue();
+}
+
+// Whether pid is a child of this process, or a child of one (a script that runs the chooser
+// without exec).
+bool startedByThisProcess(int pid)
+{
+    const int self = static_cast<int>(getpid());
+    for (int depth = 0; depth < 4 && pid > 1; ++depth)
+    {
+        pid = parentOf(pid);
+        if (pid == self)
+            return true;
+    }
+    return false;
+}
+
+// A window may go between the moment it is listed and the moment it is asked (the chooser
+// closing): the errors that brings are no fault here.
+int ignoreXError(::Display*, XErrorEvent*)
+{
+    return 0;
+}
+
+// Runs fn(x11, display) on the display JUCE holds, under its lock, with X errors ignored.
+template <typename Fn>
+void onDisplay(Fn&& fn)
+{
+    auto* windowSystem = juce::XWindowSystem::getInstanceWithoutCreating();
+    auto* display = windowSystem != nullptr ? windowSystem->getDisplay() : nullptr;
+    if (display == nullptr)
+        return;
+    auto* x11 = juce::X11Symbols::getInstance();
+    const juce::XWindowSystemUtilities::ScopedXLock lock;
+    x11->xSync(display, False);
+    const auto previous = x11->xSetErrorHandler(ignoreXError);
+    fn(*x11, display);
+    x11->xSync(display, False);
+    x11->xSetErrorHandler(previous);
+}
+
+// The top-level windows the window manager lists (_NET_CLIENT_LIST) whose process
+// (_NET_WM_PID) this process started. Without a window manager there is no list, and nothing
+// to keep above anything.
+std::vector<::Window> windowsOfChildProcesses(juce::X11Symbols& x11, ::Display* display)
+{
+    std::vector<::Window> found;
+    const auto clientList = x11.xInternAtom(display, "_NET_CLIENT_LIST", True);
+    const auto pidAtom = x11.xInternAtom(display, "_NET_WM_PID", True);
+    if (clientList == None || pidAtom == None)
+        return found;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, remaining = 0;
+    unsigned char* data = nullptr;
+    if (x11.xGetWindowProperty(display, x11.xDefaultRootWindow(display), clientList, 0, 4096, False,
+                               XA_WINDOW, &type, &format, &count, &remaining, &data)
+            != Success
+        || data == nullptr)
+        return found;
+    // Format 32 comes as longs.
+    const auto* windows = reinterpret_cast<const unsigned long*>(data);
+    for (unsigned long i = 0; i < count; ++i)
+    {
+        unsigned char* pidData = nullptr;
+        unsigned long pids = 0;
+        if (x11.xGetWindowProperty(display, windows[i], pidAtom, 0, 1, False, XA_CARDINAL, &type,
+                                   &format, &pids, &remaining, &pidData)
+                == Success
+            && pidData != nullptr && pids == 1
+            && startedByThisProcess(static_cast<int>(*reinterpret_cast<const unsigned long*>(pidData))))
+            found.push_back(windows[i]);
+        if (pidData != nullptr)
+            x11.xFree(pidData);
+    }
+    x11.xFree(data);
+    return found;
+}
+} // namespace
+
+int ZylChildProcessWindows::keepAbove(const juce::Component& owner)
+{
+    auto* top = owner.getTopLevelComponent();
+    if (top == nullptr || top->getPeer() == nullptr)
+        return 0;
+    const auto parent = static_cast<::Window>(reinterpret_cast<juce::pointer_sized_uint>(top->getWindowHandle()));
+    int found = 0;
+    onDisplay([&](juce::X11Symbols& x11, ::Display* display) {
+        for (const auto window : windowsOfChildProcesses(x11, display))
+        {
+            ++found;
+            Atom type = None;
+            int format = 0;
+            unsigned long count = 0, remaining = 0;
+            unsigned char* data = nullptr;
+            const bool tied = x11.xGetWindowProperty(display, window, XA_WM_TRANSIENT_FOR, 0, 1, False,
+                                                     XA_WINDOW, &type, &format, &count, &remaining, &data)
+                                  == Success
+                              && data != nullptr && count == 1
+                              && *reinterpret_cast<const unsigned long*>(data) == parent;
+            if (data != nullptr)
+                x11.xFree(data);
+            if (!tied)
+            {
+                const unsigned long value = parent;
+                x11.xChangeProperty(display, window, XA_WM_TRANSIENT_FOR, XA_WINDOW, 32, PropModeReplace,
+                                    reinterpret_cast<const unsigned char*>(&value), 1);
+            }
+        }
+    });
+    return found;
+}
+
+void ZylChildProcessWindows::bringToFront()
+{
+    onDisplay([](juce::X11Symbols& x11, ::Display* display) {
+        const auto activeWindow = x11.xInternAtom(display, "_NET_ACTIVE_WINDOW", False);
+        const auto root = x11.xDefaultRootWindow(display);
+        for (const auto window : windowsOfChildProcesses(x11, display))
+        {
+            XEvent event {};
+            event.xclient.type = ClientMessage;
+            event.xclient.window = window;
+            event.xclient.message_type = activeWindow;
+            event.xclient.format = 32;
+            // As a pager asks: the window manager obeys it without weighing focus stealing.
+            event.xclient.data.l[0] = 2;
+            event.xclient.data.l[1] = CurrentTime;
+            x11.xSendEvent(display, root, False, SubstructureRedirectMask | SubstructureNotifyMask,
+                           &event);
+        }
+    });
+}
+#else
+int ZylChildProcessWindows::keepAbove(const juce::Component&)
+{
+    return 0;
+}
+
+void ZylChildProcessWindows::bringToFront() {}
+#endif
