@@ -700,8 +700,12 @@ void pollUntil(std::function<bool()> step)
         std::function<bool()> step;
         void timerCallback() override
         {
+            // Not again while a step runs: one that waits in a modal loop stays one.
+            stopTimer();
             if (step())
                 delete this;
+            else
+                startTimer(10);
         }
     };
     auto* poll = new Poll();
