@@ -109,6 +109,11 @@
 #    elements): each is dropped at the start with a line on stderr, a note that is not XML is
 #    kept, the preset renamed in that run is shown and stored after the next start, and nothing
 #    is moved aside.
+# 32. Under openbox, "Trigger cell": the pointer on a grid cell passes over the piano and back in
+#    one command, and the space bar held 0.5 s 0.3 s later sounds, four times out of four.
+# 33. Under openbox, another window open: the space bar held on a grid cell, Alt down and Tab
+#    (the switcher holds the keyboard), the space bar let go with Alt still held: silence
+#    follows at once (the chord's release rings out), before Alt goes up.
 # 29. Idle: the program's CPU time over 60 s of audio with nothing played, measured over the same
 #    60 s as that of a plain JUCE window with a silent JACK client beside it
 #    (app/tools/ZylIdleReference.cpp), both printed per thread, with the program's excess over the
@@ -124,7 +129,7 @@
 # 0.2 s, so that a busy machine is told from a slow program; any other failure gives the same
 # account of the 10 s before it. Each step's line gives the seconds since the run began.
 #
-# Steps 21 to 25 (scripts/e2e/presses.sh) depend on no other step: LUMENFOLD_E2E_PART=presses
+# Steps 21 to 25, 32 and 33 (scripts/e2e/presses.sh) depend on no other step: LUMENFOLD_E2E_PART=presses
 # runs them alone, LUMENFOLD_E2E_PART=main all the others, so that two runs side by side do the
 # whole (each with a JACK server and lock of its own, named by LUMENFOLD_E2E_NAME, an output
 # folder of its own and, run as root, a /dev/shm of its own for JACK's sockets). LUMENFOLD_E2E_STARTED names a file touched once the run's first
@@ -201,6 +206,7 @@ stop_process() {
 cleanup() {
   # The clients leave while the server still runs; the server goes last.
   stop_process "$program_pid"
+  stop_process "${wm_pid:-}"
   stop_process "$reference_pid"
   stop_process "$recorder_pid"
   stop_process "$jackd_pid"
@@ -500,10 +506,10 @@ on_click_to_hold_with_the_wheel() {
   sleep 0.3
 }
 
-# Steps 21 to 25 alone, in a run of their own.
+# Steps 21 to 25, 32 and 33 alone, in a run of their own.
 if [ "$e2e_part" = presses ]; then
   . "$top/scripts/e2e/presses.sh"
-  echo "e2e (steps 21 to 25): all checks passed; screenshots in $out"
+  echo "e2e (steps 21 to 25, 32, 33): all checks passed; screenshots in $out"
   exit 0
 fi
 
