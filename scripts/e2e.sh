@@ -114,6 +114,9 @@
 # 33. Under openbox, another window open: the space bar held on a grid cell, Alt down and Tab
 #    (the switcher holds the keyboard), the space bar let go with Alt still held: silence
 #    follows at once (the chord's release rings out), before Alt goes up.
+# 34. Under "Trigger & hold cell", two space-bar taps, on middle C and on the C above, the pointer
+#    moved between them in one command: the grid shows the second cell's chord latched, as after
+#    the same taps half a second apart.
 # 29. Idle: the program's CPU time over 60 s of audio with nothing played, measured over the same
 #    60 s as that of a plain JUCE window with a silent JACK client beside it
 #    (app/tools/ZylIdleReference.cpp), both printed per thread, with the program's excess over the
@@ -129,7 +132,7 @@
 # 0.2 s, so that a busy machine is told from a slow program; any other failure gives the same
 # account of the 10 s before it. Each step's line gives the seconds since the run began.
 #
-# Steps 21 to 25, 32 and 33 (scripts/e2e/presses.sh) depend on no other step: LUMENFOLD_E2E_PART=presses
+# Steps 21 to 25 and 32 to 34 (scripts/e2e/presses.sh) depend on no other step: LUMENFOLD_E2E_PART=presses
 # runs them alone, LUMENFOLD_E2E_PART=main all the others, so that two runs side by side do the
 # whole (each with a JACK server and lock of its own, named by LUMENFOLD_E2E_NAME, an output
 # folder of its own and, run as root, a /dev/shm of its own for JACK's sockets). LUMENFOLD_E2E_STARTED names a file touched once the run's first
@@ -506,10 +509,10 @@ on_click_to_hold_with_the_wheel() {
   sleep 0.3
 }
 
-# Steps 21 to 25, 32 and 33 alone, in a run of their own.
+# Steps 21 to 25 and 32 to 34 alone, in a run of their own.
 if [ "$e2e_part" = presses ]; then
   . "$top/scripts/e2e/presses.sh"
-  echo "e2e (steps 21 to 25, 32, 33): all checks passed; screenshots in $out"
+  echo "e2e (steps 21 to 25, 32 to 34): all checks passed; screenshots in $out"
   exit 0
 fi
 

@@ -1,7 +1,8 @@
 # Sourced by scripts/e2e.sh (its functions, the JACK server and the recorder ready): steps 21 to
 # 25, the presses whose release goes elsewhere, the latch with two presses, quick clicks, a
-# pointer that comes back and a glissando; 32 and 33, a quick pass between the views and the
-# window manager's switcher (under openbox). Each starts and ends a program of its own.
+# pointer that comes back and a glissando; 32 to 34, a quick pass between the views and the
+# window manager's switcher (under openbox), and two quick taps. Each starts and ends a program
+# of its own.
 
 # Another X window, for the keyboard focus to go to (sets other_window and other_pid), and the
 # program's window (main_window), which takes the focus back with focus_program.
@@ -374,3 +375,47 @@ check "switcher: sound before (s)" sound "$levels" "$start" 1.0 0.01
 check "switcher: silence after the space bar's release, Alt held (s)" silence "$levels" "$released" 2.4 0.0005
 stop_process "$other_pid"
 exit_program_and_window_manager
+
+step "34. two quick taps of the space bar are two presses"
+# Under "Trigger & hold cell" a tap of the space bar latches the chord of the cell under the
+# pointer. Two taps, on middle C and then on the C an octave above (to its right), with the
+# pointer moved between them in the same command (the second press comes a few milliseconds
+# after the first release): the grid shows what it shows after the same two taps half a second
+# apart, the second cell's chord latched, not the first's.
+write_settings
+start_program
+wait_for_jack_client
+main_window=$(xdotool search --onlyvisible --name '^lumenfold$' | head -n 1)
+focus_program
+play_area="$((X + 7)) $((Y + 60)) 680 505"
+click_at $((X + increase_x)) $((Y + on_click_y))
+sleep 0.3
+second_x=$((grid_x + 83))
+xdotool mousemove $((X + grid_x)) $((Y + grid_y))
+sleep 0.3
+xdotool key space
+sleep 0.5
+xdotool mousemove $((X + second_x)) $((Y + grid_y))
+sleep 0.3
+xdotool key space
+sleep 0.5
+xdotool mousemove 5 5
+sleep 0.5
+shoot taps-slow
+xdotool mousemove $((X + grid_x)) $((Y + grid_y))
+sleep 0.3
+xdotool key space
+sleep 0.5
+xdotool mousemove 5 5
+sleep 0.5
+shoot taps-first
+check "a tap on another cell latches its chord" differ "$out/taps-slow.png" "$out/taps-first.png" $play_area
+xdotool mousemove $((X + grid_x)) $((Y + grid_y))
+sleep 0.3
+xdotool keydown space keyup space mousemove $((X + second_x)) $((Y + grid_y)) keydown space keyup space
+sleep 0.5
+xdotool mousemove 5 5
+sleep 0.5
+shoot taps-quick
+check "two quick taps: the second cell's chord is latched" same "$out/taps-slow.png" "$out/taps-quick.png" $play_area
+exit_program

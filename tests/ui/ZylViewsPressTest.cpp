@@ -792,6 +792,11 @@ struct LayerModel
     // The pointer plays with the space bar in this view: a press of the key landed here, and
     // neither the pointer's exit (from the active view) nor the press's end came since.
     bool spacePlays = false;
+    // The last release the views did not hear ended the press here, and whether the pointer
+    // played with it then: a press of the key before the look that finds the release may leave
+    // that press going on, unseen.
+    bool endedUnheard = false;
+    bool playedBeforeUnheard = false;
     // A press with the right to sound came since the last block: the next block must sound.
     bool firstBlockDue = false;
     // A press came since the last block: the next block may sound, however long ago it ended
@@ -980,6 +985,16 @@ std::optional<std::string> runWalk(const std::vector<Step>& steps, bool repeatsS
                     continue;
                 world.spaceDown();
                 spaceDown = true;
+                // The key pressed again before a look found its release gone elsewhere: to the
+                // views it may never have been let go, so the presses that release ended may go
+                // on (wherever this press lands).
+                if (now - spaceUpUnheardAt < kLookMs)
+                    for (auto& l : layers)
+                        if (l.endedUnheard && l.space == Hold::up)
+                        {
+                            l.space = Hold::maybe;
+                            l.spacePlays = l.playedBeforeUnheard;
+                        }
                 spaceKeyDown(false);
                 break;
             case Act::SpaceUpHeard:
@@ -997,6 +1012,11 @@ std::optional<std::string> runWalk(const std::vector<Step>& steps, bool repeatsS
                 // Unheard, the release ends the press at the next look, which asks the display
                 // for the key.
                 spaceUpAt = now;
+                for (auto& l : layers)
+                {
+                    l.endedUnheard = step.act != Act::SpaceUpHeard && l.space != Hold::up;
+                    l.playedBeforeUnheard = l.spacePlays;
+                }
                 if (step.act != Act::SpaceUpHeard)
                     spaceUpUnheardAt = now;
                 spaceReleaseHeard();
@@ -1194,9 +1214,10 @@ std::vector<Step> shrink(std::vector<Step> steps, bool repeatsSendNoRelease)
 }
 } // namespace
 
-// Long seeded random walks of presses and releases of both sources (some inside one block), the
-// keyboard focus lost and back, the window hidden and shown, key repeats, On Click and the
-// trigger changed, program changes and audio restarts, through both views. Each hand-found
+// Long seeded random walks of presses and releases of both sources (some inside one block, some
+// under the window manager's grab of the keyboard), the keyboard focus lost and back, the window
+// hidden and shown, key repeats (as a release and a press, or as presses alone), On Click and
+// the trigger changed, program changes and audio restarts, through both views. Each hand-found
 // sequence so far broke one of these rules; a failure prints its seed and the shortest
 // sequence that still breaks it.
 //
