@@ -109,6 +109,14 @@
 #    elements): each is dropped at the start with a line on stderr, a note that is not XML is
 #    kept, the preset renamed in that run is shown and stored after the next start, and nothing
 #    is moved aside.
+# 32. Under openbox, "Trigger cell": the pointer on a grid cell passes over the piano and back in
+#    one command, and the space bar held 0.5 s 0.3 s later sounds, four times out of four.
+# 33. Under openbox, another window open: the space bar held on a grid cell, Alt down and Tab
+#    (the switcher holds the keyboard), the space bar let go with Alt still held: silence
+#    follows at once (the chord's release rings out), before Alt goes up.
+# 34. Under "Trigger & hold cell", two space-bar taps, on middle C and on the C above, the pointer
+#    moved between them in one command: the grid shows the second cell's chord latched, as after
+#    the same taps half a second apart.
 # 29. Idle: the program's CPU time over 60 s of audio with nothing played, measured over the same
 #    60 s as that of a plain JUCE window with a silent JACK client beside it
 #    (app/tools/ZylIdleReference.cpp), both printed per thread, with the program's excess over the
@@ -126,14 +134,15 @@
 #
 # The steps live in groups, sourced in this order from scripts/e2e/<group>.sh after the helpers
 # of scripts/e2e/lib.sh: start (1 to 6), settings (7, 9, 10, 13, 14, 15, 28, 31), controls (8,
-# 11, 12, 16 to 20), presses (21 to 25), choosers (26, 27, 30) and idle (29). Steps 1 to 6 leave
-# the state the later groups start from (the renamed preset stored, its screenshot); a group run
-# without them makes that state first, in a short run of the program. LUMENFOLD_E2E_PART names
-# what runs: all (the default), a group or a list of groups ("settings,choosers"), or main, all
-# but presses. Steps 21 to 25 depend on no other step: LUMENFOLD_E2E_PART=presses runs them
-# alone beside a run with LUMENFOLD_E2E_PART=main, so that two runs side by side do the
-# whole (each with a JACK server and lock of its own, named by LUMENFOLD_E2E_NAME, an output
-# folder of its own and, run as root, a /dev/shm of its own for JACK's sockets). LUMENFOLD_E2E_STARTED names a file touched once the run's first
+# 11, 12, 16 to 20), presses (21 to 25, 32 to 34), choosers (26, 27, 30) and idle (29). Steps 1
+# to 6 leave the state the later groups start from (the renamed preset stored, its screenshot);
+# a group run without them makes that state first, in a short run of the program.
+# LUMENFOLD_E2E_PART names what runs: all (the default), a group or a list of groups
+# ("settings,choosers"), or main, all but presses. Steps 21 to 25 and 32 to 34 depend on no other
+# step: LUMENFOLD_E2E_PART=presses runs them alone beside a run with LUMENFOLD_E2E_PART=main, so
+# that two runs side by side do the whole (each with a JACK server and lock of its own, named by
+# LUMENFOLD_E2E_NAME, an output folder of its own and, run as root, a /dev/shm of its own for
+# JACK's sockets). LUMENFOLD_E2E_STARTED names a file touched once the run's first
 # window has shown, for the other run to start after it.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)

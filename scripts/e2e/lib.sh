@@ -21,6 +21,7 @@ stop_process() {
 cleanup() {
   # The clients leave while the server still runs; the server goes last.
   stop_process "$program_pid"
+  stop_process "${wm_pid:-}"
   stop_process "$reference_pid"
   stop_process "$recorder_pid"
   stop_process "$jackd_pid"
