@@ -23,10 +23,10 @@ bool ZylPresses::pressHeard(Source source, const ZylPressFindings& found)
     return true;
 }
 
-bool ZylPresses::releaseHeard(Source source, std::int64_t nowMs, bool repeatMayLandHere)
+bool ZylPresses::releaseHeard(Source source, std::int64_t nowMs, bool repeatMayFollow)
 {
     auto& press = pressOf(source);
-    if (source == Source::mouseButton || (!repeatMayLandHere && press.state == ZylPress::State::down))
+    if (source == Source::mouseButton || (!repeatMayFollow && press.state == ZylPress::State::down))
         return end(press);
     if (press.state == ZylPress::State::down)
     {
@@ -48,13 +48,12 @@ bool ZylPresses::check(const ZylPressFindings& found, std::int64_t nowMs)
     if (spaceBar.state != ZylPress::State::up && spaceBar.focusedAtPress && !found.keyboardFocus)
         ended = end(spaceBar) || ended;
     else if (spaceBar.state == ZylPress::State::down && !found.spaceKeyDown)
-        releaseHeard(Source::spaceBar, nowMs);
-    else if (spaceBar.state == ZylPress::State::releasing)
+        ended = releaseHeard(Source::spaceBar, nowMs, !found.spaceKeyExact) || ended;
+    else if (spaceBar.state == ZylPress::State::releasing && nowMs >= spaceBar.releaseDueMs)
     {
-        if (found.spaceKeyDown)
-            spaceBar.state = ZylPress::State::down;
-        else if (nowMs >= spaceBar.releaseDueMs)
-            ended = end(spaceBar) || ended;
+        // Only a repeat's press heard here takes the press on: the key found down again may be
+        // a new press that went to another view.
+        ended = end(spaceBar) || ended;
     }
     return ended;
 }

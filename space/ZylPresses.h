@@ -10,15 +10,18 @@ struct ZylPressFindings
     bool windowShowing = true;
     // The window holds the keyboard focus (no other program's window, list or box of this one).
     bool keyboardFocus = true;
+    // The space key as the keyboard has it now (not as a key event last reported it).
     bool spaceKeyDown = false;
+    // spaceKeyDown is the keyboard's own state, which a key repeat never shows up: the key found
+    // up is let go. Otherwise a key found up may be between a repeat's release and its press.
+    bool spaceKeyExact = false;
     bool mouseButtonDown = false;
-    // Shift, Ctrl or Alt is down at the keyboard now (not as a key event last reported it).
-    bool modifierKeyDown = false;
 };
 
 // The press of one source (the mouse button or the space bar) on one layer of cell states.
 // A press is down from the press heard until it ends; the space bar's release first waits out a
-// key repeat (releasing), since X repeats a held key as a release followed at once by a press.
+// key repeat (releasing) where a repeat's press may follow it: X, unless asked otherwise,
+// repeats a held key as a release followed at once by a press.
 class ZylPress
 {
 public:
@@ -47,13 +50,14 @@ private:
 // The two sources that may hold one layer of cell states down, and the whole rule of when a
 // press begins and ends. A press ends:
 //  - by its release as heard (the space bar's once kKeyRepeatWindowMs passed with no new press
-//    of the key: that press was a repeat and the press goes on; at once where no repeat's press
-//    would land, as in a view the pointer has left);
+//    of the key, where a repeat's press may follow a release: that press was a repeat and the
+//    press goes on; at once where repeats come as presses alone);
 //  - for the space bar, when the window that held the keyboard focus at the press loses it (to
 //    another program, or to a list or box of this one): the key's release goes there;
 //  - when the window leaves the screen (minimised, hidden, another desktop): the release of any
 //    key or button may go anywhere then;
-//  - when the key or button is found up at a check (the space key's up waits out a repeat too).
+//  - when the key or button is found up at a check (the space key's up waits out a repeat too,
+//    which only a repeat's press heard on this layer takes back).
 // The layer is held while either press holds: a release lets go of the layer's cells only when
 // nothing holds it any more, and turning the latch off keeps what a press still holds.
 //
@@ -79,9 +83,9 @@ public:
     // pointer left).
     bool pressHeard(Source source, const ZylPressFindings& found);
     // A release heard at nowMs. The mouse button's ends its press; the space bar's starts the
-    // repeat window when the press of a key repeat may land on this layer (the pointer plays
-    // with the key here), and otherwise ends its press at once. True when a press ended.
-    bool releaseHeard(Source source, std::int64_t nowMs, bool repeatMayLandHere = true);
+    // repeat window when a key repeat's press may follow the release, and otherwise (the key's
+    // repeats come as presses alone) ends its press at once. True when a press ended.
+    bool releaseHeard(Source source, std::int64_t nowMs, bool repeatMayFollow = true);
     // Applies what a check found at nowMs. True when a press ended.
     bool check(const ZylPressFindings& found, std::int64_t nowMs);
     // Ends the source's press at once (the key found up with no repeat to wait for). True when

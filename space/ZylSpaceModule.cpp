@@ -371,7 +371,11 @@ bool ZylSpaceModule::handleMessage(void* sender, int code, int timeMs)
 {
     if (zylMessageEvent(code) == kViewActivatedEvent)
     {
-        focusOnView(viewToldLast >= 0 ? viewToldLast : zylMessageLowByte(code));
+        if (!viewTold)
+        {
+            activeView = zylMessageLowByte(code);
+            focusOnView(activeView);
+        }
         return true;
     }
 
@@ -407,8 +411,15 @@ bool ZylSpaceModule::handleMessage(void* sender, int code, int timeMs)
 
 void ZylSpaceModule::viewActivated(int viewIndex)
 {
-    viewToldLast = viewIndex;
+    viewTold = true;
+    activeView = viewIndex;
     focusOnView(viewIndex);
+}
+
+void ZylSpaceModule::viewDeactivated(int viewIndex)
+{
+    if (activeView == viewIndex)
+        activeView = -1;
 }
 
 void ZylSpaceModule::focusOnView(int viewIndex)

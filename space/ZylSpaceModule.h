@@ -97,11 +97,19 @@ public:
     // the keyboards held are forgotten; a press still held plays again with the next press.
     void releaseResources() override;
     bool handleMessage(void* sender, int code, int timeMs) override;
-    // A space view that became active (kGridViewIndex, kPianoViewIndex) tells the module at once,
-    // on the message thread, before it applies the press that activated it: its posted
-    // activation may come after the next block, which would still play (and mirror over the
-    // press) the view it left. The posted message then confirms the view told last.
+    // Which view plays is the module's alone; every view asks it (isActive). A space view that
+    // becomes active (kGridViewIndex, kPianoViewIndex) tells the module at once, on the message
+    // thread, before it applies the press that activated it: its posted activation may come
+    // after the next block, which would still play (and mirror over the press) the view it
+    // left, and after a later view's, which it must not undo. Once a view has told the module,
+    // a posted activation changes nothing; one that no view told (none ever did) moves the
+    // play focus.
     void viewActivated(int viewIndex);
+    // The view gives up the play focus when it has it; no view is active then, and the module
+    // goes on playing the live space it played.
+    void viewDeactivated(int viewIndex);
+    // The view with the play focus, -1 for none (before any view became active).
+    int getActiveView() const noexcept { return activeView; }
     // Restores the program's stored chord filter into its chord list before the parameters, so
     // that the stored chord is found whatever filter the program had before the load.
     void restoreProgramParameters(int index, const juce::XmlElement& element, bool notify) override;
@@ -264,9 +272,10 @@ private:
     const ZylKeyValue* key = nullptr;
     ZylLiveSpace* focusSpace = nullptr;
     ZylLiveSpace* otherSpace = nullptr;
-    // The view last told through viewActivated, -1 before any: a posted activation, which may
-    // arrive after a later view's, goes to that view rather than back to its own.
-    int viewToldLast = -1;
+    // The view with the play focus, -1 for none; message thread only. Whether a view ever told
+    // the module at once: from then on the posted activations are only news for the views.
+    int activeView = -1;
+    bool viewTold = false;
     // "Trigger" and "On Click" as their reactions took them, written and read under both
     // live-space locks. A block decides by these, not by the parameters' newest values, so that
     // it never meets a new mode with the cell states of the old one (chords not yet cleared, a

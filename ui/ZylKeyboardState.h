@@ -2,14 +2,22 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-// The modifier keys as they are down at the keyboard at this moment. JUCE keeps them from the
-// key events its own windows receive: on X11 a modifier let go while another window holds the
-// keyboard focus stays down for JUCE until its next modifier key event or pointer motion (Alt
-// after an Alt+Tab back, whose release the window manager takes; Alt after Alt+F4 closed a box).
-// Asking the display gives the keys as they are. Message thread only.
+// The keyboard as the display server has it at this moment. JUCE keeps the keys from the key
+// events its own windows receive: on X11 a key let go while another window holds the keyboard
+// focus, or while the window manager holds the keyboard (its Alt+Tab switcher, its window
+// menu), stays down for JUCE until its next event for that key, pointer motion or focus change
+// (Alt after an Alt+Tab back; the space bar let go under the switcher). Asking the display gives
+// the keys as they are. Message thread only.
 class ZylKeyboardState
 {
 public:
     // Shift, Ctrl and Alt as down now; where the display cannot be asked, JUCE's own idea.
     static juce::ModifierKeys modifierKeysNow();
+    // The space bar as down now; where the display cannot be asked, JUCE's own idea.
+    static bool spaceKeyDownNow();
+    // Whether a held key's repeats reach the program as presses alone, with no release before
+    // each: on X11 the display is asked for that once (detectable auto-repeat), so that a
+    // release heard is always the key's own, however soon a new press follows it. False where
+    // it is not known: a release may then be a repeat's.
+    static bool keyRepeatsSendNoRelease();
 };

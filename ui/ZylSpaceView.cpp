@@ -95,8 +95,15 @@ bool ZylSpaceView::handleMessage(void* sender, int code, int)
     }
     if (event == zylMessageEvent(kSpaceViewActivated))
     {
+        // News that another view took the play focus. The space module already knows which view
+        // plays (every view asks it), so a message that comes late, after a later view's,
+        // changes nothing; a view without the module keeps its own flag.
         if (zylMessageLowByte(code) != viewIndex)
-            setActive(false);
+        {
+            if (getSpaceModule() == nullptr)
+                active = false;
+            repaintAll();
+        }
         return true;
     }
     auto* module = getSpaceModule();
@@ -731,20 +738,29 @@ void ZylSpaceView::moveTo(int x, int y, bool buttonDown)
 
 // ---- activity
 
-bool ZylSpaceView::isActive() const { return active; }
+bool ZylSpaceView::isActive() const
+{
+    if (auto* module = getSpaceModule())
+        return module->getActiveView() == (viewIndex & 0xff);
+    return active;
+}
 
 void ZylSpaceView::setActive(bool flag)
 {
     active = flag;
-    if (flag)
+    if (auto* module = getSpaceModule())
     {
-        if (auto* module = getSpaceModule())
+        if (flag)
         {
             // The module plays this view's live space from the next block on, before the press
-            // that activated it is applied; the other views hear the posted message.
+            // that activated it is applied; the other views hear the posted message and repaint.
             module->viewActivated(viewIndex & 0xff);
             if (auto* command = module->getCommandParameter())
                 command->sendMessage(kSpaceViewActivated + (viewIndex & 0xff));
+        }
+        else
+        {
+            module->viewDeactivated(viewIndex & 0xff);
         }
     }
     repaintAll();
@@ -754,7 +770,7 @@ void ZylSpaceView::setActive(bool flag)
 
 void ZylSpaceView::pointerEntered()
 {
-    if (!active)
+    if (!isActive())
     {
         if (!activateOnHover)
             return;
@@ -773,17 +789,14 @@ void ZylSpaceView::pointerEntered(int x, int y)
     pointerEntered();
     // The pointer arrives over a cell as a move onto it would: a pointer that comes back to the
     // point it left from (or rests where a closed box uncovered it) hovers its cell at once.
-    if (active)
+    if (isActive())
         moveTo(x, y, spaceBarPressed);
 }
 
 void ZylSpaceView::pointerExited()
 {
-    if (!active)
+    if (!isActive())
         return;
-    // A space-bar release that waits for its repeat window is taken now.
-    if (spaceBarState() == ZylPress::State::releasing)
-        spaceBarUp();
     if (space != nullptr)
     {
         const juce::ScopedLock sl(space->getLock());
@@ -804,7 +817,7 @@ void ZylSpaceView::pointerExited()
 
 void ZylSpaceView::pointerDown(int x, int y)
 {
-    if (!active)
+    if (!isActive())
         setActive(true);
     if (pressHeard(ZylPresses::Source::mouseButton))
         pressAt(x, y, true, kClickVelocity);
@@ -820,13 +833,13 @@ void ZylSpaceView::pointerUp(int x, int y)
 
 void ZylSpaceView::pointerMoved(int x, int y)
 {
-    if (active)
+    if (isActive())
         moveTo(x, y, spaceBarPressed);
 }
 
 void ZylSpaceView::pointerDragged(int x, int y)
 {
-    if (active)
+    if (isActive())
         moveTo(x, y, true);
 }
 
@@ -848,7 +861,8 @@ void ZylSpaceView::spaceBarDown(float velocity)
 {
     // A repeat of a press that holds the layer presses nothing more while the pointer plays with
     // it here. The pointer that left the view stopped playing with it: back with the key still
-    // down, the key presses the cell it finds, as a new press does.
+    // down, the key's next press (a repeat's) presses the cell it finds, as a new press does.
+    // This is the one way a key held as the pointer comes back plays there.
     const bool begins = pressHeard(ZylPresses::Source::spaceBar);
     if (!begins && spaceBarPressed)
         return;
@@ -874,7 +888,7 @@ void ZylSpaceView::spaceBarUp()
 
 bool ZylSpaceView::handleSpaceKey(bool down)
 {
-    if (!active)
+    if (!isActive())
         return false;
     if (down)
         spaceBarDown(kClickVelocity);
@@ -885,9 +899,9 @@ bool ZylSpaceView::handleSpaceKey(bool down)
 
 bool ZylSpaceView::checkSpaceBar()
 {
-    if (!active)
+    if (!isActive())
         return false;
-    if (juce::KeyPress::isKeyCurrentlyDown(kSpaceKey))
+    if (spaceKeyDownNow())
         spaceBarDown(kClickVelocity);
     else
         spaceKeyReleased();
@@ -896,9 +910,15 @@ bool ZylSpaceView::checkSpaceBar()
 
 bool ZylSpaceView::keyPressed(const juce::KeyPress& key, juce::Component*)
 {
+    // Only the active view plays the key.
+    if (key.getKeyCode() != kSpaceKey || !isActive())
+        return false;
+    // A repeat of the press the pointer plays here changes nothing and asks the display nothing.
+    if (spaceBarPressed && spaceBarState() == ZylPress::State::down)
+        return true;
     // The space bar with Shift, Ctrl or Alt is left to the shortcuts. Which of them is down is
     // asked of the keyboard now: the key event's record of them may be stale.
-    if (key.getKeyCode() != kSpaceKey || findPresses().modifierKeyDown)
+    if (modifierKeyDownNow())
         return false;
     return handleSpaceKey(true);
 }
@@ -914,14 +934,13 @@ bool ZylSpaceView::spaceKeyReleased()
 {
     if (spaceBarState() != ZylPress::State::down)
         return false;
-    // Where the pointer plays with the key, its release waits out a key repeat, whose press
-    // lands here again. A press held while the pointer left (or another view took the play
-    // focus) gets no repeat here: its release ends it at once and lets go of what it holds.
-    // The other views hear the release too.
-    const bool playsHere = spaceBarPressed && active;
-    if (releaseHeard(ZylPresses::Source::spaceBar, playsHere))
+    // Where a key repeat's press may follow a release, the release waits it out; where the
+    // key's repeats come as presses alone, the release is the key's own and ends the press at
+    // once, however soon the next press comes. The other views hear the release too; it is
+    // this view's to consume where the pointer plays with the key.
+    if (releaseHeard(ZylPresses::Source::spaceBar, !keyRepeatsSendNoRelease()))
         pressEnded();
-    return playsHere;
+    return spaceBarPressed && isActive();
 }
 
 bool ZylSpaceView::isSpaceBarReleasePending() const
@@ -950,7 +969,11 @@ bool ZylSpaceView::pressHeard(ZylPresses::Source source)
     auto* states = getTrigger();
     if (states == nullptr)
         return true;
-    const auto found = findPresses();
+    // Only a space-bar press that begins reads anything (the keyboard focus it begins with); a
+    // mouse press and a key repeat ask the display nothing.
+    ZylPressFindings found;
+    if (source == ZylPresses::Source::spaceBar && spaceBarState() == ZylPress::State::up)
+        found.keyboardFocus = canCheckPresses() ? keyboardFocusNow() : true;
     bool begins = false;
     {
         const juce::ScopedLock sl(space->getLock());
@@ -960,7 +983,7 @@ bool ZylSpaceView::pressHeard(ZylPresses::Source source)
     return begins;
 }
 
-bool ZylSpaceView::releaseHeard(ZylPresses::Source source, bool repeatMayLandHere)
+bool ZylSpaceView::releaseHeard(ZylPresses::Source source, bool repeatMayFollow)
 {
     auto* states = getTrigger();
     if (states == nullptr)
@@ -968,7 +991,7 @@ bool ZylSpaceView::releaseHeard(ZylPresses::Source source, bool repeatMayLandHer
     bool ended = false;
     {
         const juce::ScopedLock sl(space->getLock());
-        ended = states->getPresses().releaseHeard(source, nowMs(), repeatMayLandHere);
+        ended = states->getPresses().releaseHeard(source, nowMs(), repeatMayFollow);
     }
     scheduleNextCheck();
     return ended;
@@ -1029,20 +1052,53 @@ void ZylSpaceView::scheduleNextCheck()
 ZylPressFindings ZylSpaceView::findPresses() const
 {
     ZylPressFindings found;
-    found.spaceKeyDown = juce::KeyPress::isKeyCurrentlyDown(kSpaceKey);
-    found.modifierKeyDown = ZylKeyboardState::modifierKeysNow().isAnyModifierKeyDown();
-    auto* peer = getPeer();
-    if (peer == nullptr)
+    // The key as the server has it: its release may have gone to the window manager (its
+    // switcher or window menu holds the keyboard), which leaves JUCE's key table with it down.
+    found.spaceKeyDown = spaceKeyDownNow();
+    // Where the display sends repeats with no release, the key was read from the display too.
+    found.spaceKeyExact = keyRepeatsSendNoRelease();
+    if (!canCheckPresses())
     {
         // A view in no window has no button or window to look at: only the key's repeat window
         // applies.
         found.mouseButtonDown = true;
         return found;
     }
-    found.windowShowing = isShowing();
-    found.keyboardFocus = peer->isFocused();
-    found.mouseButtonDown = juce::ModifierKeys::getCurrentModifiersRealtime().isAnyMouseButtonDown();
+    found.windowShowing = windowShowingNow();
+    found.keyboardFocus = keyboardFocusNow();
+    found.mouseButtonDown = mouseButtonDownNow();
     return found;
+}
+
+bool ZylSpaceView::spaceKeyDownNow() const
+{
+    return ZylKeyboardState::spaceKeyDownNow();
+}
+
+bool ZylSpaceView::modifierKeyDownNow() const
+{
+    return ZylKeyboardState::modifierKeysNow().isAnyModifierKeyDown();
+}
+
+bool ZylSpaceView::windowShowingNow() const
+{
+    return isShowing();
+}
+
+bool ZylSpaceView::keyboardFocusNow() const
+{
+    auto* peer = getPeer();
+    return peer != nullptr && peer->isFocused();
+}
+
+bool ZylSpaceView::mouseButtonDownNow() const
+{
+    return juce::ModifierKeys::getCurrentModifiersRealtime().isAnyMouseButtonDown();
+}
+
+bool ZylSpaceView::keyRepeatsSendNoRelease() const
+{
+    return ZylKeyboardState::keyRepeatsSendNoRelease();
 }
 
 bool ZylSpaceView::canCheckPresses() const
@@ -1066,6 +1122,10 @@ void ZylSpaceView::scheduleCheck(int delayMs)
 void ZylSpaceView::parentHierarchyChanged()
 {
     listenToTopComponent();
+    // Asked once the view is in a window: the display is then there to ask, before the key's
+    // first press.
+    if (getPeer() != nullptr)
+        keyRepeatsSendNoRelease();
 }
 
 void ZylSpaceView::listenToTopComponent()

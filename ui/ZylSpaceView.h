@@ -22,7 +22,8 @@ class ZylTile;
 // the audio thread from the space module's messages.
 //
 // Of several views exactly one is active (has the play focus); the space module plays the live
-// space of the active view. Message thread only.
+// space of the active view, and it alone keeps which view that is: every view asks it. Message
+// thread only.
 class ZylSpaceView : public ZylView,
                      public juce::KeyListener,
                      public ZylCellColourProvider,
@@ -58,7 +59,9 @@ public:
     // Presses or releases at the pointer while the space key is held or let go; false when the
     // view is not active.
     virtual bool checkSpaceBar();
+    // Whether the space module plays this view (a view without the module keeps its own flag).
     virtual bool isActive() const;
+    // Tells the space module at once, and posts the activation for the other views to repaint.
     virtual void setActive(bool flag);
     virtual bool getActivateOnHover() const;
     virtual void setActivateOnHover(bool flag);
@@ -172,8 +175,18 @@ protected:
     // The pointer position relative to the view, for the space bar.
     virtual juce::Point<int> getPointerPosition() const;
 
-    // What the view finds of the keyboard, the mouse button and its window now.
-    virtual ZylPressFindings findPresses() const;
+    // What the view finds of the keyboard, the mouse button and its window now, read through
+    // the reads below.
+    ZylPressFindings findPresses() const;
+    // The single reads of the keyboard, the mouse and the window, each a question to the display
+    // server where there is one.
+    virtual bool spaceKeyDownNow() const;
+    virtual bool modifierKeyDownNow() const;
+    virtual bool windowShowingNow() const;
+    virtual bool keyboardFocusNow() const;
+    virtual bool mouseButtonDownNow() const;
+    // Whether the key's repeats come as presses alone (ZylKeyboardState::keyRepeatsSendNoRelease).
+    virtual bool keyRepeatsSendNoRelease() const;
     // Whether there is a window to look at while a press holds (a view in none has nothing to
     // check but the key's repeat window).
     virtual bool canCheckPresses() const;
@@ -234,7 +247,7 @@ private:
     void listenToTopComponent();
     // Tell the layer's presses what was heard; true when a press begins or ends.
     bool pressHeard(ZylPresses::Source source);
-    bool releaseHeard(ZylPresses::Source source, bool repeatMayLandHere = true);
+    bool releaseHeard(ZylPresses::Source source, bool repeatMayFollow = true);
     // A press ended: the layer's cells go unless something else holds them or the latch keeps
     // them.
     void pressEnded();
@@ -272,12 +285,15 @@ private:
     juce::Font subLabelFont;
     ZylCell* hoveredCell = nullptr;
     // The pointer plays with the space bar here: set by the space bar's press, cleared when it
-    // ends or the pointer leaves (the press itself goes on holding the layer then).
+    // ends or the pointer leaves (the press itself goes on holding the layer then). While it is
+    // clear, the key's next press (a repeat's too) presses the cell at the pointer: this is how
+    // a key held as the pointer comes back plays there.
     bool spaceBarPressed = false;
     int lastX = -1;
     int lastY = -1;
     // When the next look at the presses is due (nowMs), -1 when none is.
     std::int64_t nextCheckAtMs = -1;
+    // The play focus of a view without a space module; with one, the module's word holds.
     bool active = false;
     bool activateOnHover = true;
     juce::Colour selectedSoundingColour;

@@ -1,6 +1,8 @@
 # Sourced by scripts/e2e.sh (its functions, the JACK server and the recorder ready): steps 21 to
 # 25, the presses whose release goes elsewhere, the latch with two presses, quick clicks, a
-# pointer that comes back and a glissando. Each starts and ends a program of its own.
+# pointer that comes back and a glissando; 32 to 34, a quick pass between the views and the
+# window manager's switcher (under openbox), and two quick taps. Each starts and ends a program
+# of its own.
 
 # Another X window, for the keyboard focus to go to (sets other_window and other_pid), and the
 # program's window (main_window), which takes the focus back with focus_program.
@@ -294,4 +296,126 @@ sleep 2
 check "sound after the press (s)" sound "$levels" "$start" 1.0 0.01
 check "the glissando's peak, up to 2 s after the release, is at most full scale" peak "$levels" \
   "$start" "$(later "$released" 2)" 1.0
+exit_program
+
+# Starts openbox on the run's display (sets wm_pid) and waits until it manages windows; ends with
+# stop_window_manager. Steps 32 and 33 run under it, as a desktop user's program does.
+start_window_manager() {
+  openbox --sm-disable > "$out/openbox.log" 2>&1 &
+  wm_pid=$!
+  for _ in $(seq 50); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2> /dev/null | grep -q 'window id' && return 0
+    sleep 0.2
+  done
+  die "openbox did not start: $(tail -n 5 "$out/openbox.log")"
+}
+stop_window_manager() { stop_process "$wm_pid"; wm_pid=; }
+# Ends openbox, then the program through "Exit", its menu found where the window is left.
+exit_program_and_window_manager() {
+  stop_window_manager
+  sleep 0.5
+  eval "$(xdotool getwindowgeometry --shell "$main_window")"
+  W=$WIDTH H=$HEIGHT
+  focus_program
+  exit_program
+}
+
+step "32. a quick pass over the piano and back leaves the grid playing (under openbox)"
+# Under "Trigger cell" the pointer chooses the view that plays. The pointer rests on a grid cell,
+# passes over the piano and back in one command, and 0.3 s later the space bar is held 0.5 s: it
+# sounds, four times out of four.
+start_window_manager
+write_settings
+start_program
+wait_for_jack_client
+main_window=$(xdotool search --onlyvisible --name '^lumenfold$' | head -n 1)
+focus_program
+for n in $(seq 4); do
+  xdotool mousemove $((X + grid_x)) $((Y + grid_y))
+  sleep 0.5
+  xdotool mousemove --window "$main_window" "$piano_x" "$piano_y" \
+    mousemove --window "$main_window" "$grid_x" "$grid_y"
+  sleep 0.3
+  start=$(now)
+  xdotool keydown space
+  sleep 0.5
+  xdotool keyup space
+  sleep 1.5
+  check "pass $n: the space bar sounds on the grid (s)" sound "$levels" "$start" 0.5 0.01
+done
+exit_program_and_window_manager
+
+step "33. the space bar let go while openbox's switcher holds the keyboard ends its chord"
+# Another window open; the space bar held on a grid cell; Alt down and Tab: openbox's window
+# switcher grabs the keyboard (the focus stays). The space bar let go with Alt still held: the
+# chord stops at once (its release rings out within a second), before Alt goes up.
+start_window_manager
+write_settings
+start_program
+wait_for_jack_client
+xset r on
+xset r rate 250 30
+open_other_window
+focus_program
+xdotool mousemove $((X + grid_x)) $((Y + grid_y))
+sleep 0.5
+start=$(now)
+xdotool keydown space
+sleep 0.8
+xdotool keydown alt
+sleep 0.2
+xdotool key Tab
+sleep 0.4
+released=$(now)
+xdotool keyup space
+sleep 2.5
+xdotool keyup alt
+sleep 0.5
+check "switcher: sound before (s)" sound "$levels" "$start" 1.0 0.01
+check "switcher: silence after the space bar's release, Alt held (s)" silence "$levels" "$released" 2.4 0.0005
+stop_process "$other_pid"
+exit_program_and_window_manager
+
+step "34. two quick taps of the space bar are two presses"
+# Under "Trigger & hold cell" a tap of the space bar latches the chord of the cell under the
+# pointer. Two taps, on middle C and then on the C an octave above (to its right), with the
+# pointer moved between them in the same command (the second press comes a few milliseconds
+# after the first release): the grid shows what it shows after the same two taps half a second
+# apart, the second cell's chord latched, not the first's.
+write_settings
+start_program
+wait_for_jack_client
+main_window=$(xdotool search --onlyvisible --name '^lumenfold$' | head -n 1)
+focus_program
+play_area="$((X + 7)) $((Y + 60)) 680 505"
+click_at $((X + increase_x)) $((Y + on_click_y))
+sleep 0.3
+second_x=$((grid_x + 83))
+xdotool mousemove $((X + grid_x)) $((Y + grid_y))
+sleep 0.3
+xdotool key space
+sleep 0.5
+xdotool mousemove $((X + second_x)) $((Y + grid_y))
+sleep 0.3
+xdotool key space
+sleep 0.5
+xdotool mousemove 5 5
+sleep 0.5
+shoot taps-slow
+xdotool mousemove $((X + grid_x)) $((Y + grid_y))
+sleep 0.3
+xdotool key space
+sleep 0.5
+xdotool mousemove 5 5
+sleep 0.5
+shoot taps-first
+check "a tap on another cell latches its chord" differ "$out/taps-slow.png" "$out/taps-first.png" $play_area
+xdotool mousemove $((X + grid_x)) $((Y + grid_y))
+sleep 0.3
+xdotool keydown space keyup space mousemove $((X + second_x)) $((Y + grid_y)) keydown space keyup space
+sleep 0.5
+xdotool mousemove 5 5
+sleep 0.5
+shoot taps-quick
+check "two quick taps: the second cell's chord is latched" same "$out/taps-slow.png" "$out/taps-quick.png" $play_area
 exit_program

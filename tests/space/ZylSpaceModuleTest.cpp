@@ -316,6 +316,7 @@ TEST_F(SpaceModule, APostedActivationArrivingLateLeavesTheFocusWithTheViewToldLa
     EXPECT_EQ(space->getOtherSpace(), &grid());
     space->receiveMessage(nullptr, kSpaceViewActivated + kPianoViewIndex, 0);
     EXPECT_EQ(space->getFocusSpace(), &piano());
+    EXPECT_EQ(space->getActiveView(), kPianoViewIndex);
 }
 
 TEST_F(SpaceModule, FilterRejectsHiddenCellsAndNotesOutsideTheScale)

@@ -426,13 +426,15 @@ TEST_F(SmallGrid, SpaceBarRepeatsKeepTheChordUntilTheRealRelease)
     EXPECT_FALSE(view.isSpaceBarPressed());
     EXPECT_FALSE(states().isSounding(cell));
 
-    // Leaving the view while a release waits ends the press at once and cancels the wait.
+    // Leaving the view while a release waits: the pointer plays no more with the key here, and
+    // the wait runs out with no repeat's press to take it back.
     view.pointer = zyltest::viewCentreOf(view, *cell);
     ASSERT_TRUE(view.keyPressed(spaceKey, &view));
     EXPECT_TRUE(view.keyStateChanged(false, &view));
     view.pointerExited();
-    EXPECT_FALSE(view.isSpaceBarReleasePending());
     EXPECT_FALSE(view.isSpaceBarPressed());
+    view.advance(ZylPresses::kKeyRepeatWindowMs);
+    EXPECT_FALSE(view.isSpaceBarReleasePending());
 }
 
 TEST_F(SmallGrid, MessagesOfTheSpaceModuleRepaintResizeAndMoveTheFocus)

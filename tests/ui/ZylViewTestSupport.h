@@ -41,12 +41,14 @@ inline std::set<int> notesOn(const ZylSpaceModule& module)
     return notes;
 }
 
-// The keyboard, the mouse and the window of a program's views as X11 shows them to the program.
-// The space key's state is JUCE's key table, which changes only on the key events that reach the
-// program's own windows (its main window, its lists and boxes) and is read afresh from the
-// server when the window gets the keyboard focus back: a key let go while another program has
-// the focus stays down for the program until then. The mouse button is asked of the server, so
-// it is always as it is.
+// The keyboard, the mouse and the window of a program's views as the X11 server has them: the
+// views ask the server for the space key, the modifier keys and the mouse button, so these are
+// always as they are, wherever the key or button went up. JUCE's key table, which changes only
+// on the key events that reach the program's own windows and is read afresh when the window
+// gets the keyboard focus back or the window manager lets go of the keyboard, is kept beside
+// them (keyTableSpaceDown): a key let go while another program has the focus, or while the
+// window manager holds the keyboard, stays down there until then. Whether the server sends a
+// held key's repeats as presses alone (detectable auto-repeat) is the desktop's too.
 class FakeDesktop
 {
 public:
@@ -58,7 +60,10 @@ public:
         // To a list or box of the program: the key table sees it, the view does not.
         program,
         // To another program's window, or to the program's when it lacks the focus.
-        elsewhere
+        elsewhere,
+        // To the window manager, which holds the keyboard (its Alt+Tab switcher, its window
+        // menu): the focus stays with the program, which hears nothing.
+        grabbed
     };
 
     void pressSpace()
@@ -69,9 +74,11 @@ public:
     void releaseSpace(Release where)
     {
         spaceDown = false;
-        if (where != Release::elsewhere && focus)
+        if ((where == Release::heard || where == Release::program) && focus)
             keyTableSpace = false;
     }
+    // The window manager lets go of the keyboard: the program's key table is read afresh.
+    void endGrab() { keyTableSpace = spaceDown; }
     void setFocus(bool focused)
     {
         if (focused && !focus)
@@ -81,22 +88,15 @@ public:
     void setShowing(bool showing) { shown = showing; }
     void setMouseButton(bool down) { mouseDown = down; }
     void setModifier(bool down) { modifierDown = down; }
+    void setRepeatsSendNoRelease(bool on) { repeatsSendNoRelease = on; }
 
     bool isSpaceDown() const noexcept { return spaceDown; }
     bool hasFocus() const noexcept { return focus; }
     bool isShowing() const noexcept { return shown; }
     bool isMouseButtonDown() const noexcept { return mouseDown; }
-
-    ZylPressFindings findings() const
-    {
-        ZylPressFindings found;
-        found.windowShowing = shown;
-        found.keyboardFocus = focus;
-        found.spaceKeyDown = keyTableSpace;
-        found.mouseButtonDown = mouseDown;
-        found.modifierKeyDown = modifierDown;
-        return found;
-    }
+    bool isModifierDown() const noexcept { return modifierDown; }
+    bool keyTableSpaceDown() const noexcept { return keyTableSpace; }
+    bool doRepeatsSendNoRelease() const noexcept { return repeatsSendNoRelease; }
 
 private:
     bool spaceDown = false;
@@ -105,12 +105,14 @@ private:
     bool shown = true;
     bool mouseDown = false;
     bool modifierDown = false;
+    bool repeatsSendNoRelease = false;
 };
 
 // A space view that records its repaints and plays the pointer from a set position. What it
-// finds of the keyboard, the mouse and its window (the desktop's when one is set, else a window
+// reads of the keyboard, the mouse and its window (the desktop's when one is set, else a window
 // on the screen with the focus and nothing down), its clock and its checks are the test's: a
-// check asked for is noted (checkDueMs, -1 for none), never run by a timer.
+// check asked for is noted (checkDueMs, -1 for none), never run by a timer. It counts the reads
+// (reads), each of which is a question to the display server in the program.
 template <class View>
 class RecordingView : public View
 {
@@ -124,6 +126,7 @@ public:
     std::int64_t checkDueMs = -1;
     // Whether the view looks at its window while a press holds, as one in a window does.
     bool inWindow = false;
+    mutable int reads = 0;
 
     // Moves the clock on and runs every check that falls due on the way.
     void advance(std::int64_t ms)
@@ -154,10 +157,22 @@ protected:
         View::repaintRegion(area);
     }
     juce::Point<int> getPointerPosition() const override { return pointer; }
-    ZylPressFindings findPresses() const override { return desktop != nullptr ? desktop->findings() : ZylPressFindings {}; }
+    bool spaceKeyDownNow() const override { return read(desktop != nullptr && desktop->isSpaceDown()); }
+    bool modifierKeyDownNow() const override { return read(desktop != nullptr && desktop->isModifierDown()); }
+    bool windowShowingNow() const override { return read(desktop == nullptr || desktop->isShowing()); }
+    bool keyboardFocusNow() const override { return read(desktop == nullptr || desktop->hasFocus()); }
+    bool mouseButtonDownNow() const override { return read(desktop != nullptr && desktop->isMouseButtonDown()); }
+    bool keyRepeatsSendNoRelease() const override { return desktop != nullptr && desktop->doRepeatsSendNoRelease(); }
     bool canCheckPresses() const override { return inWindow; }
     std::int64_t nowMs() const override { return clockMs; }
     void scheduleCheck(int delayMs) override { checkDueMs = delayMs < 0 ? -1 : clockMs + delayMs; }
+
+private:
+    bool read(bool value) const
+    {
+        ++reads;
+        return value;
+    }
 };
 
 // The view rectangle of a cell's bounds, as the view maps them.

@@ -154,11 +154,15 @@ struct PressWorld
         desktop.setShowing(showing);
         zyltest::drainMessageQueue();
     }
-    // X's repeat of a held key: a release and at once a press.
+    // X's repeat of a held key: a release and at once a press, or the press alone where the
+    // server was asked for detectable auto-repeat.
     void keyRepeat()
     {
-        grid->keyStateChanged(false, grid.get());
-        piano->keyStateChanged(false, piano.get());
+        if (!desktop.doRepeatsSendNoRelease())
+        {
+            grid->keyStateChanged(false, grid.get());
+            piano->keyStateChanged(false, piano.get());
+        }
         const juce::KeyPress space(juce::KeyPress::spaceKey);
         grid->keyPressed(space, grid.get());
         piano->keyPressed(space, piano.get());
@@ -463,46 +467,187 @@ TEST(ViewPresses, AClickNotYetPlayedSoundsForOneBlockWhateverLetsGoOfIt)
 // The space bar played on the grid while the pointer went to the piano (where the key's repeats
 // play), and the pointer came back with the key down: the key plays the grid again. Whatever the
 // key did on the piano meanwhile: held, or let go and pressed again within its repeat window,
-// which must not bring back the grid's press that the release ended.
+// which must not bring back the grid's press that the release ended. With X's detectable
+// auto-repeat no release comes between the repeats: the grid's press never ended, and the
+// repeat's press alone plays the cell the pointer came back to.
 TEST(ViewPresses, TheSpaceBarHeldAsThePointerComesBackPlaysThere)
 {
-    for (const bool pressedAgain : { false, true })
-        for (const bool viaTheWindowEdge : { false, true })
+    struct Case
+    {
+        bool pressedAgain;
+        bool viaTheWindowEdge;
+        bool repeatsSendNoRelease;
+    };
+    const Case cases[] = {
+        { false, false, false }, { false, true, false }, { true, false, false },
+        { true, true, false },   { false, false, true }, { false, true, true },
+    };
+    for (const auto& c : cases)
+    {
+        const bool pressedAgain = c.pressedAgain, viaTheWindowEdge = c.viaTheWindowEdge;
+        SCOPED_TRACE(std::string(pressedAgain ? "let go and pressed again on the piano" : "held")
+                     + (viaTheWindowEdge ? ", out of the window and back" : "")
+                     + (c.repeatsSendNoRelease ? ", repeats with no release" : ""));
+        PressWorld world;
+        world.desktop.setRepeatsSendNoRelease(c.repeatsSendNoRelease);
+        world.pointerTo(0);
+        world.block();
+        world.spaceDown();
+        ASSERT_EQ(world.block(), kTriad);
+        world.pointerTo(1);
+        world.keyRepeat();
+        EXPECT_EQ(world.block(), kTriad) << "the key's repeat did not play the piano";
+        if (pressedAgain)
         {
-            SCOPED_TRACE(std::string(pressedAgain ? "let go and pressed again on the piano" : "held")
-                         + (viaTheWindowEdge ? ", out of the window and back" : ""));
-            PressWorld world;
-            world.pointerTo(0);
-            world.block();
-            world.spaceDown();
-            ASSERT_EQ(world.block(), kTriad);
-            world.pointerTo(1);
-            world.keyRepeat();
-            EXPECT_EQ(world.block(), kTriad) << "the key's repeat did not play the piano";
-            if (pressedAgain)
-            {
-                world.spaceUp(Release::heard);
-                world.wait(ZylPresses::kKeyRepeatWindowMs / 2);
-                world.spaceDown();
-                world.wait(2 * ZylPresses::kHeldCheckMs);
-                const juce::ScopedLock sl(world.grid->getSpace()->getLock());
-                EXPECT_FALSE(world.grid->getSpace()->getPrimaryStates()->getPresses().get(Source::spaceBar).isHolding())
-                    << "the grid's press came back with a press on the piano";
-            }
-            if (viaTheWindowEdge)
-            {
-                world.piano->pointerExited();
-                world.grid->pointer = world.piano->pointer = { -5000, -5000 };
-                world.block();
-            }
-            world.pointerTo(0);
-            world.keyRepeat();
-            EXPECT_EQ(world.block(), kTriad) << "the key held over the grid again played nothing";
             world.spaceUp(Release::heard);
-            world.wait(ZylPresses::kKeyRepeatWindowMs + ZylPresses::kHeldCheckMs);
-            world.block();
-            EXPECT_EQ(world.block(), std::set<int> {}) << "the release did not stop it";
+            world.wait(ZylPresses::kKeyRepeatWindowMs / 2);
+            world.spaceDown();
+            world.wait(2 * ZylPresses::kHeldCheckMs);
+            const juce::ScopedLock sl(world.grid->getSpace()->getLock());
+            EXPECT_FALSE(world.grid->getSpace()->getPrimaryStates()->getPresses().get(Source::spaceBar).isHolding())
+                << "the grid's press came back with a press on the piano";
         }
+        if (viaTheWindowEdge)
+        {
+            world.piano->pointerExited();
+            world.grid->pointer = world.piano->pointer = { -5000, -5000 };
+            world.block();
+        }
+        world.pointerTo(0);
+        world.keyRepeat();
+        EXPECT_EQ(world.block(), kTriad) << "the key held over the grid again played nothing";
+        world.spaceUp(Release::heard);
+        world.wait(ZylPresses::kKeyRepeatWindowMs + ZylPresses::kHeldCheckMs);
+        world.block();
+        EXPECT_EQ(world.block(), std::set<int> {}) << "the release did not stop it";
+    }
+}
+
+// Under "Trigger cell" the pointer takes the play focus along. A quick pass over the other view
+// and back makes both views active before either's posted activation is delivered; the late
+// messages change nothing: the view the pointer came back to plays, and the space bar sounds
+// there. Also when the two views are simply made active one after the other.
+TEST(ViewPresses, AQuickPassOverTheOtherViewAndBackLeavesTheViewItCameBackToPlaying)
+{
+    for (const bool byThePointer : { true, false })
+        for (int layer : { 0, 1 })
+        {
+            SCOPED_TRACE(std::string(layer == 0 ? "grid" : "piano")
+                         + (byThePointer ? ", the pointer passes" : ", setActive"));
+            PressWorld world;
+            world.pointerTo(layer);
+            world.block();
+            auto& here = world.view(layer);
+            auto& there = world.view(1 - layer);
+            if (byThePointer)
+            {
+                const auto p = world.pointOf(layer);
+                here.pointerExited();
+                there.pointerEntered();
+                there.pointerExited();
+                here.pointerEntered(p.x, p.y);
+            }
+            else
+            {
+                there.setActive(true);
+                here.setActive(true);
+            }
+            zyltest::drainMessageQueue();
+            EXPECT_TRUE(here.isActive());
+            EXPECT_FALSE(there.isActive());
+            EXPECT_EQ(world.module().getFocusSpace(), here.getSpace());
+            world.spaceDown();
+            EXPECT_EQ(world.block(), kTriad) << "the space bar was silent";
+            world.spaceUp(Release::heard);
+            world.wait(ZylPresses::kKeyRepeatWindowMs);
+            world.block();
+            EXPECT_EQ(world.block(), std::set<int> {});
+        }
+}
+
+// The space bar let go while the window manager holds the keyboard (its Alt+Tab switcher, its
+// window menu): the program hears no release, the focus does not move, and JUCE's key table
+// keeps the key down until the grab ends. The press ends all the same at the next look, which
+// asks the display server for the key.
+TEST(ViewPresses, TheSpaceBarLetGoUnderTheWindowManagersGrabEndsItsPress)
+{
+    for (const bool latch : { false, true })
+    {
+        SCOPED_TRACE(latch ? "Trigger & hold cell" : "Trigger cell");
+        PressWorld world;
+        world.selectOnClick(latch);
+        world.pointerTo(0);
+        world.block();
+        world.spaceDown();
+        ASSERT_EQ(world.block(), kTriad);
+        world.spaceUp(Release::grabbed);
+        ASSERT_TRUE(world.desktop.keyTableSpaceDown());
+        world.wait(100);
+        world.block();
+        world.block();
+        {
+            const juce::ScopedLock sl(world.grid->getSpace()->getLock());
+            EXPECT_FALSE(world.grid->getSpace()->getPrimaryStates()->getPresses().isHeld())
+                << "the press outlived its release under the grab";
+        }
+        EXPECT_EQ(world.block(), latch ? kTriad : std::set<int> {});
+        world.desktop.endGrab();
+        if (latch)
+            world.selectOnClick(false);
+        world.block();
+        EXPECT_EQ(world.block(), std::set<int> {});
+    }
+}
+
+// With X's detectable auto-repeat a release heard is the key's own: two quick taps are two
+// presses however short the gap. Under "Trigger & hold cell" the second tap, on another cell,
+// plays that cell: taken for a repeat of the first, it would leave the first cell latched.
+// Where repeats may come as a release and a press (no detectable auto-repeat), a press within
+// the repeat window goes on as the first press did.
+TEST(ViewPresses, TwoQuickTapsOfTheSpaceBarAreTwoPressesWhereRepeatsSendNoRelease)
+{
+    for (const bool repeatsSendNoRelease : { true, false })
+    {
+        SCOPED_TRACE(repeatsSendNoRelease ? "repeats with no release" : "repeats with a release");
+        PressWorld world;
+        world.desktop.setRepeatsSendNoRelease(repeatsSendNoRelease);
+        world.selectOnClick(true);
+        world.pointerTo(0);
+        world.block();
+        world.spaceDown();
+        world.spaceUp(Release::heard);
+        ASSERT_EQ(world.block(), kTriad);
+        // The pointer moves to the cell of G a few milliseconds later, and the key is tapped
+        // again there.
+        auto* other = zyltest::shownCellOf(*world.grid, 67);
+        ASSERT_NE(other, nullptr);
+        const auto p = zyltest::uncoveredPointIn(*world.grid, *other);
+        world.grid->pointer = p;
+        world.grid->pointerMoved(p.x, p.y);
+        world.wait(5);
+        world.spaceDown();
+        world.spaceUp(Release::heard);
+        world.block();
+        EXPECT_EQ(world.block(), repeatsSendNoRelease ? (std::set<int> { 67, 71, 74 }) : kTriad);
+    }
+}
+
+// A key repeat of the press the pointer plays with asks the display server nothing: the
+// modifier keys, the focus and the key are read only where a press begins or a look falls due.
+TEST(ViewPresses, AKeyRepeatAsksTheDisplayNothing)
+{
+    PressWorld world;
+    world.desktop.setRepeatsSendNoRelease(true);
+    world.pointerTo(0);
+    world.block();
+    world.spaceDown();
+    ASSERT_EQ(world.block(), kTriad);
+    world.grid->reads = world.piano->reads = 0;
+    for (int i = 0; i < 5; ++i)
+        world.keyRepeat();
+    EXPECT_EQ(world.grid->reads, 0);
+    EXPECT_EQ(world.piano->reads, 0);
+    EXPECT_EQ(world.block(), kTriad);
 }
 
 // The space bar is judged by the modifier keys down at the keyboard when it is pressed, not by
@@ -589,6 +734,7 @@ enum class Act
     SpaceDown,
     SpaceUpHeard,
     SpaceUpLost,
+    SpaceUpGrabbed,
     KeyRepeat,
     FocusLost,
     FocusBack,
@@ -613,6 +759,7 @@ std::string nameOf(const Step& step)
 {
     static const char* const names[] = { "mouse down",      "mouse up (heard)", "mouse up (lost)",
                                          "space down",      "space up (heard)", "space up (lost)",
+                                         "space up (under the window manager's grab)",
                                          "key repeat",      "focus lost",       "focus back",
                                          "window hidden",   "window shown",     "On Click toggled",
                                          "trigger toggled", "program change",   "audio restarted",
@@ -645,6 +792,11 @@ struct LayerModel
     // The pointer plays with the space bar in this view: a press of the key landed here, and
     // neither the pointer's exit (from the active view) nor the press's end came since.
     bool spacePlays = false;
+    // The last release the views did not hear ended the press here, and whether the pointer
+    // played with it then: a press of the key before the look that finds the release may leave
+    // that press going on, unseen.
+    bool endedUnheard = false;
+    bool playedBeforeUnheard = false;
     // A press with the right to sound came since the last block: the next block must sound.
     bool firstBlockDue = false;
     // A press came since the last block: the next block may sound, however long ago it ended
@@ -672,20 +824,29 @@ struct LayerModel
 //  - such a press sounds on while its key or button holds it, until something that ends its
 //    right to sound happens (the trigger or the program changes, the audio restarts, the pointer
 //    leaves its view, the other view takes the play focus).
-// A press ends with its release heard (the space bar's, where the pointer plays with it, after
-// the key's repeat window), with a release that went elsewhere at the next look, and with a
-// focus loss (the space bar) or a hidden window (both) at the first look while it lasts.
+// A press ends with its release heard (the space bar's after the key's repeat window where a
+// repeat may come as a release and a press, at once where repeats come as presses alone), with a
+// release that went elsewhere (another window, a list or box, the window manager's grab) at the
+// next look, and with a focus loss (the space bar) or a hidden window (both) at the first look
+// while it lasts.
 // A change of the trigger or the program resets every module at the end of the next block, which
-// ends whatever that block started: a press in between has no right to sound. A space-bar press
-// that comes less than the repeat window and a look after the key's last release may be taken
-// for a repeat of the press before it (X repeats a key that way): it need not sound anew.
+// ends whatever that block started: a press in between has no right to sound. Where repeats may
+// come as a release and a press, a space-bar press that comes less than the repeat window and a
+// look after the key's last release may be taken for a repeat of the press before it: it need
+// not sound anew. Where they come as presses alone, only a press before the look that finds a
+// release gone elsewhere may.
+//
+// The model's times are what a musician is promised, its own, not the code's: a release that
+// went elsewhere is found within kLookMs, and a key repeat is waited for kRepeatWindowMs.
 // Returns the first broken rule, naming the step.
-std::optional<std::string> runWalk(const std::vector<Step>& steps)
+std::optional<std::string> runWalk(const std::vector<Step>& steps, bool repeatsSendNoRelease)
 {
     using Hold = LayerModel::Hold;
-    constexpr std::int64_t kLookMs = ZylPresses::kHeldCheckMs;
-    constexpr std::int64_t kGraceMs = ZylPresses::kKeyRepeatWindowMs + kLookMs + 2 * kBlockMs;
+    constexpr std::int64_t kLookMs = 50;
+    constexpr std::int64_t kRepeatWindowMs = 40;
+    constexpr std::int64_t kGraceMs = kRepeatWindowMs + kLookMs + 2 * kBlockMs;
     PressWorld world;
+    world.desktop.setRepeatsSendNoRelease(repeatsSendNoRelease);
 
     // The model's world, from the acts alone.
     LayerModel layers[2];
@@ -696,7 +857,8 @@ std::optional<std::string> runWalk(const std::vector<Step>& steps)
     // Per program: the mouse triggers ("Mouse Cl", else "Midi Clk"), On Click holds ("Tr & Hold").
     bool mouseTriggers[2] = { true, true }, onClickHolds[2] = { false, false };
     bool resetPending = false;
-    std::int64_t spaceUpAt = -1000000;
+    // The key's last release, and its last release that the views did not hear.
+    std::int64_t spaceUpAt = -1000000, spaceUpUnheardAt = -1000000;
 
     const auto voidLayer = [&](int layer) {
         auto& l = layers[layer];
@@ -754,16 +916,18 @@ std::optional<std::string> runWalk(const std::vector<Step>& steps)
         for (int layer : { 0, 1 })
             endSpace(layer, now);
     };
-    // The press of the space key, or a repeat's press, lands on the view with the play focus;
-    // before a repeat's press its release reaches every view, and a view where the pointer does
-    // not play with the key ends its press at once.
+    // The press of the space key, or a repeat's press, lands on the view with the play focus.
+    // Where repeats come as a release and a press, the release reaches every view first, and a
+    // view where no repeat's press lands ends its press with it.
     const auto spaceKeyDown = [&](bool repeat) {
-        if (repeat)
+        if (repeat && !repeatsSendNoRelease)
             for (int layer : { 0, 1 })
                 if (!(layers[layer].spacePlays && layer == active))
                     endSpace(layer, now);
         auto& l = layers[active];
-        const bool claim = mouseTriggers[program] && pointer == active && now - spaceUpAt > kGraceMs;
+        const bool mayBeTakenForARepeat = repeatsSendNoRelease ? now - spaceUpUnheardAt <= kLookMs
+                                                               : now - spaceUpAt <= kGraceMs;
+        const bool claim = mouseTriggers[program] && pointer == active && !mayBeTakenForARepeat;
         if (l.space == Hold::up || !l.spacePlays)
         {
             // A new press, or the key back where the pointer plays: it presses the cell there.
@@ -821,23 +985,41 @@ std::optional<std::string> runWalk(const std::vector<Step>& steps)
                     continue;
                 world.spaceDown();
                 spaceDown = true;
+                // The key pressed again before a look found its release gone elsewhere: to the
+                // views it may never have been let go, so the presses that release ended may go
+                // on (wherever this press lands).
+                if (now - spaceUpUnheardAt < kLookMs)
+                    for (auto& l : layers)
+                        if (l.endedUnheard && l.space == Hold::up)
+                        {
+                            l.space = Hold::maybe;
+                            l.spacePlays = l.playedBeforeUnheard;
+                        }
                 spaceKeyDown(false);
                 break;
             case Act::SpaceUpHeard:
             case Act::SpaceUpLost:
-                if (!spaceDown || (step.act == Act::SpaceUpHeard && !focus))
+            case Act::SpaceUpGrabbed:
+                if (!spaceDown || (step.act != Act::SpaceUpLost && !focus))
                     continue;
-                world.spaceUp(step.act == Act::SpaceUpHeard ? Release::heard
-                              : focus                       ? Release::program
-                                                            : Release::elsewhere);
+                world.spaceUp(step.act == Act::SpaceUpHeard     ? Release::heard
+                              : step.act == Act::SpaceUpGrabbed ? Release::grabbed
+                              : focus                           ? Release::program
+                                                                : Release::elsewhere);
+                if (step.act == Act::SpaceUpGrabbed)
+                    world.desktop.endGrab();
                 spaceDown = false;
-                // Unheard, the release ends the press at the next look, once the program's key
-                // table shows it: at once with the focus, when the focus comes back without it.
-                if (step.act == Act::SpaceUpHeard || focus)
+                // Unheard, the release ends the press at the next look, which asks the display
+                // for the key.
+                spaceUpAt = now;
+                for (auto& l : layers)
                 {
-                    spaceUpAt = now;
-                    spaceReleaseHeard();
+                    l.endedUnheard = step.act != Act::SpaceUpHeard && l.space != Hold::up;
+                    l.playedBeforeUnheard = l.spacePlays;
                 }
+                if (step.act != Act::SpaceUpHeard)
+                    spaceUpUnheardAt = now;
+                spaceReleaseHeard();
                 break;
             case Act::KeyRepeat:
                 if (!spaceDown || !focus || !shown)
@@ -858,12 +1040,6 @@ std::optional<std::string> runWalk(const std::vector<Step>& steps)
                 world.setFocus(true);
                 focus = true;
                 lossEnded(focusLostAt, false);
-                // A key let go elsewhere shows up now, and its press ends at the next look.
-                if (!spaceDown && (layers[0].space != Hold::up || layers[1].space != Hold::up))
-                {
-                    spaceUpAt = now;
-                    spaceReleaseHeard();
-                }
                 break;
             case Act::Hide:
                 if (!shown)
@@ -973,6 +1149,7 @@ std::vector<Step> randomWalk(std::uint32_t seed, int length)
     const std::pair<Act, int> weights[] = {
         { Act::MouseDown, 10 },   { Act::MouseUpHeard, 8 }, { Act::MouseUpLost, 2 },
         { Act::SpaceDown, 10 },   { Act::SpaceUpHeard, 8 }, { Act::SpaceUpLost, 2 },
+        { Act::SpaceUpGrabbed, 1 },
         { Act::KeyRepeat, 6 },    { Act::FocusLost, 2 },    { Act::FocusBack, 3 },
         { Act::Hide, 1 },         { Act::Show, 2 },         { Act::ToggleOnClick, 2 },
         { Act::ToggleTrigger, 1 }, { Act::ProgramChange, 1 }, { Act::AudioRestart, 1 },
@@ -1006,7 +1183,7 @@ std::vector<Step> randomWalk(std::uint32_t seed, int length)
 
 // The shortest sequence found that still fails: chunks, then single steps, are dropped while
 // the walk keeps failing.
-std::vector<Step> shrink(std::vector<Step> steps)
+std::vector<Step> shrink(std::vector<Step> steps, bool repeatsSendNoRelease)
 {
     int replays = 0;
     for (size_t chunk = steps.size() / 2; chunk >= 1 && replays < 3000; chunk /= 2)
@@ -1021,7 +1198,7 @@ std::vector<Step> shrink(std::vector<Step> steps)
                 const auto to = std::min(steps.size(), from + chunk);
                 fewer.insert(fewer.end(), steps.begin() + static_cast<std::ptrdiff_t>(to), steps.end());
                 ++replays;
-                if (runWalk(fewer))
+                if (runWalk(fewer, repeatsSendNoRelease))
                 {
                     steps = std::move(fewer);
                     dropped = true;
@@ -1037,9 +1214,10 @@ std::vector<Step> shrink(std::vector<Step> steps)
 }
 } // namespace
 
-// Long seeded random walks of presses and releases of both sources (some inside one block), the
-// keyboard focus lost and back, the window hidden and shown, key repeats, On Click and the
-// trigger changed, program changes and audio restarts, through both views. Each hand-found
+// Long seeded random walks of presses and releases of both sources (some inside one block, some
+// under the window manager's grab of the keyboard), the keyboard focus lost and back, the window
+// hidden and shown, key repeats (as a release and a press, or as presses alone), On Click and
+// the trigger changed, program changes and audio restarts, through both views. Each hand-found
 // sequence so far broke one of these rules; a failure prints its seed and the shortest
 // sequence that still breaks it.
 //
@@ -1059,14 +1237,18 @@ TEST(ViewPresses, RandomWalksLeaveNoChordWithoutAHolderAndCutNoneThatIsHeld)
     const bool all = setting("LUMENFOLD_WALK_ALL", 0) != 0;
     for (std::uint32_t seed = firstSeed; seed < firstSeed + walks; ++seed)
     {
+        // Odd seeds walk a display that sends a held key's repeats as a release and a press,
+        // even ones a display that sends them as presses alone (X's detectable auto-repeat).
+        const bool repeatsSendNoRelease = seed % 2 == 0;
         const auto steps = randomWalk(seed, length);
-        const auto failure = runWalk(steps);
+        const auto failure = runWalk(steps, repeatsSendNoRelease);
         if (!failure)
             continue;
-        const auto shortest = shrink(steps);
+        const auto shortest = shrink(steps, repeatsSendNoRelease);
         std::ostringstream out;
-        out << "seed " << seed << ": " << *failure << "\nshortest sequence that fails ("
-            << shortest.size() << " steps): " << runWalk(shortest).value_or("") << "\n";
+        out << "seed " << seed << (repeatsSendNoRelease ? " (repeats with no release)" : "") << ": " << *failure
+            << "\nshortest sequence that fails (" << shortest.size()
+            << " steps): " << runWalk(shortest, repeatsSendNoRelease).value_or("") << "\n";
         for (size_t i = 0; i < shortest.size(); ++i)
             out << "  " << i << ": " << nameOf(shortest[i]) << "\n";
         ADD_FAILURE() << out.str();
