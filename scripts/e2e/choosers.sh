@@ -1,7 +1,8 @@
 # Sourced by scripts/e2e.sh (scripts/e2e/lib.sh's helpers, the JACK server and the recorder
-# ready, $work/good.settings and renamed.png there): steps 26, 27 and 30, the File menu's prompt
-# and choosers: a name typed at once, a window close request, a save chooser's name typed at
-# once. Each starts and ends a program of its own.
+# ready, $work/good.settings and renamed.png there): steps 26, 27, 30 and 40, the File menu's
+# prompt and choosers: a name typed at once, a window close request, a save chooser's name typed
+# at once, and the desktop's own chooser (zenity) under a window manager. Each starts and ends a
+# program of its own.
 
 step "26. a name typed into the rename prompt at once is taken"
 # No click into the prompt: what is typed goes to its text field, whose old name it replaces.
@@ -110,9 +111,137 @@ find_dialog '^Save Preset \('
 click_at $((DX + DW / 2)) $((DY + DH - 62))
 xdotool key Escape
 chooser_closes "Escape after a click into the file-name field left the chooser open"
+# Tab from the file-name field puts the keyboard in the folder box at the top, whose text it
+# edits: one Escape closes the chooser there too, in "Save Preset As..." and "Load Preset...".
+open_save_preset
+xdotool key Tab
+sleep 0.3
+xdotool key Escape
+chooser_closes "Escape in the folder box (Tab from the name field) left the save chooser open"
+menu 0 2
+find_dialog '^Load Preset \('
+xdotool key Tab
+sleep 0.3
+xdotool key Escape
+for _ in $(seq 25); do
+  xdotool search --onlyvisible --name '^Load Preset \(' > /dev/null 2>&1 || break
+  sleep 0.2
+done
+xdotool search --onlyvisible --name '^Load Preset \(' > /dev/null 2>&1 \
+  && die "Escape in the folder box (Tab from the name field) left the load chooser open"
 sleep 0.5
 [ "$(find "$HOME" "$out" -name 'e2e-at-once*')" = "$written" ] || die "a declined save wrote a file"
 exit_program
 stored_state_has "lastUsedFileNameWinfxp=\"$written\"" || die "the preset typed at once is not the remembered one"
 echo "   the name typed at once, with no click, was written as ${written##*/} and remembered; the"
-echo "   question before replacing it named that file; Escape after a click into the field closed the chooser"
+echo "   question before replacing it named that file; Escape after a click into the field, and in the"
+echo "   folder box reached by Tab, closed the chooser"
+
+step "40. the desktop's own chooser (zenity, under openbox): the window takes no input while it is open, it stays above the window, and a close request cancels it and ends the program"
+# A zenity stand-in (scripts/e2e/zenity.py: it records how it is run and shows a window of a
+# process of its own, as zenity does) on the program's PATH alone: the framework runs it for every
+# file chooser. It is never installed on the machine.
+zenity_dir="$work/zenity"
+mkdir -p "$zenity_dir"
+ln -sf "$top/scripts/e2e/zenity.py" "$zenity_dir/zenity"
+start_window_manager
+cp "$work/good.settings" "$settings"
+start_program env "PATH=$zenity_dir:$PATH" "ZENITY_STANDIN_DIR=$zenity_dir"
+wait_for_jack_client
+main_window=$(xdotool search --onlyvisible --name '^lumenfold$' | head -n 1)
+# Clicks at $1, $2 in the program's window, wherever the window manager placed it.
+click_in_window() {
+  xdotool mousemove --window "$main_window" "$1" "$2"
+  sleep 0.2
+  xdotool mousedown 1
+  sleep 0.1
+  xdotool mouseup 1
+}
+# Opens menu $1 (0 File, 1 Settings) and picks its item $2 with the keyboard.
+window_menu() {
+  local x=(19 68 119)
+  click_in_window "${x[$1]}" 10
+  sleep 0.8
+  for _ in $(seq "$2"); do xdotool key Down; done
+  xdotool key Return
+  sleep 0.8
+}
+# Waits up to 10 s for the stand-in's run $1 and its window titled like $2; sets chooser.
+chooser_runs() {
+  chooser=
+  for _ in $(seq 50); do
+    if [ -e "$zenity_dir/args.$1" ]; then
+      chooser=$(xdotool search --onlyvisible --name "$2" 2> /dev/null | head -n 1) && [ -n "$chooser" ] && return 0
+    fi
+    sleep 0.2
+  done
+  die "the chooser '$2' did not open (run $1 of the zenity stand-in)"
+}
+# The windows the window manager stacks, from the bottom up, in decimal.
+stacking() {
+  xprop -root _NET_CLIENT_LIST_STACKING | tr -d ',' | tr ' ' '\n' | grep '^0x' | while read -r id; do printf '%d\n' "$id"; done
+}
+# Whether the chooser is stacked above the program's window.
+chooser_above() {
+  local order
+  order=$(stacking)
+  [ "$(grep -nx "$chooser" <<< "$order" | cut -d: -f1)" -gt "$(grep -nx "$main_window" <<< "$order" | cut -d: -f1)" ]
+}
+window_menu 0 4
+chooser_runs 1 '^Save Preset \('
+grep -qx -- --save "$zenity_dir/args.1" || die "the save chooser was not run as one: $(tr '\n' ' ' < "$zenity_dir/args.1")"
+# The program asks before a file is replaced, about the file it writes: zenity, which would ask
+# about the name as typed, is not asked to.
+grep -qx -- --confirm-overwrite "$zenity_dir/args.1" && die "zenity was asked to confirm a replacement itself"
+# Tied to the program's window, which the window manager keeps it above.
+for _ in $(seq 25); do
+  transient=$(xprop -id "$chooser" WM_TRANSIENT_FOR)
+  [ "$(printf '%d' "${transient##* }" 2> /dev/null)" = "$main_window" ] && break
+  sleep 0.2
+done
+[ "$(printf '%d' "${transient##* }" 2> /dev/null)" = "$main_window" ] \
+  || die "the chooser is not tied to the program's window: $transient"
+sleep 0.5
+chooser_above || die "the chooser is not above the program's window"
+shoot_raw zenity-open
+# Settings > "Restore Defaults" under the open chooser: the menu does not open, no question
+# comes, and a click on the window brings the chooser to the front, still above the window.
+window_menu 1 3
+shoot_raw zenity-blocked
+xdotool search --onlyvisible --name '^Warning$' > /dev/null 2>&1 \
+  && die "Settings > Restore Defaults opened its question while the chooser was open"
+for _ in $(seq 25); do
+  [ "$(printf '%d' "$(xprop -root _NET_ACTIVE_WINDOW | sed 's/.* //')")" = "$chooser" ] && break
+  sleep 0.2
+done
+[ "$(printf '%d' "$(xprop -root _NET_ACTIVE_WINDOW | sed 's/.* //')")" = "$chooser" ] \
+  || die "a click on the blocked window did not bring the chooser to the front"
+chooser_above || die "the chooser went below the program's window after a click on it"
+# A second chooser (File > "Load Preset...") does not open over the first.
+window_menu 0 2
+sleep 1
+[ -e "$zenity_dir/args.2" ] && die "a second chooser opened over the first"
+# Answered with a name that holds a dot: written with the chooser's extension added.
+echo "$HOME/E2E Pad v1.2" > "$zenity_dir/answer.1"
+file_appears "$HOME/E2E Pad v1.2.fxp"
+[ -e "$HOME/E2E Pad v1.2.fxp" ] || die "the name chosen was not written with its extension: $(ls "$HOME")"
+check "the preset saved through the desktop's chooser" fxp "$HOME/E2E Pad v1.2.fxp" "E2E Preset"
+echo "   the window took no input while the chooser was open, the chooser stayed above it, and"
+echo "   \"E2E Pad v1.2\" was written as \"E2E Pad v1.2.fxp\""
+# A close request to the program's window (its title bar's close button) while the chooser is
+# open: the chooser goes, and the program ends at once with its state stored.
+window_menu 0 4
+chooser_runs 2 '^Save Preset \('
+/usr/bin/python3 "$top/scripts/e2e/xclose.py" close "$main_window" || die "no close request sent"
+for _ in $(seq 25); do kill -0 "$program_pid" 2> /dev/null || break; sleep 0.2; done
+kill -0 "$program_pid" 2> /dev/null && { shoot_raw zenity-close-request; die "the program did not end on a close request while its chooser was open"; }
+status=0
+wait "$program_pid" || status=$?
+program_pid=
+[ "$status" -eq 0 ] || die "the program ended with status $status"
+sleep 0.5
+xdotool search --onlyvisible --name '^Save Preset \(' > /dev/null 2>&1 \
+  && die "the chooser stayed open after the program ended"
+stored_state_has 'E2E Preset' || die "the state was not stored at the close"
+stop_window_manager
+echo "   a close request while the chooser was open closed it and ended the program, its state stored"

@@ -349,3 +349,16 @@ type_into_display() {
   xdotool key Return
   sleep 0.5
 }
+
+# Starts openbox on the run's display (sets wm_pid) and waits until it manages windows; ends with
+# stop_window_manager. Steps 32, 33 and 40 run under it, as a desktop user's program does.
+start_window_manager() {
+  openbox --sm-disable > "$out/openbox.log" 2>&1 &
+  wm_pid=$!
+  for _ in $(seq 50); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2> /dev/null | grep -q 'window id' && return 0
+    sleep 0.2
+  done
+  die "openbox did not start: $(tail -n 5 "$out/openbox.log")"
+}
+stop_window_manager() { stop_process "$wm_pid"; wm_pid=; }

@@ -3,6 +3,7 @@
 #include "ui/ZylJuceUiSeam.h"
 #include "ui/ZylUiSeam.h"
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -675,16 +676,27 @@ printf '%s\n' "$answer"
 // The framework looks for zenity once per process, at its first chooser, and keeps the answer: a
 // test of the platform's chooser runs its body in a fresh process of the tests (gtest's
 // re-executing death-test style), which puts the stand-in on its PATH before anything asks, and
-// leaves the test process as it was. The body's failures fail the test.
+// leaves the test process as it was. The body's failures fail the test, which shows them.
 template <typename Body>
 void inAFreshProcess(Body&& body)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            body();
+            ::testing::TestPartResultArray failures;
+            {
+                const ::testing::ScopedFakeTestPartResultReporter reporter(
+                    ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ALL_THREADS, &failures);
+                body();
+            }
+            for (int i = 0; i < failures.size(); ++i)
+            {
+                const auto& failure = failures.GetTestPartResult(i);
+                std::fprintf(stderr, "%s:%d: %s\n", failure.file_name() != nullptr ? failure.file_name() : "",
+                             failure.line_number(), failure.message());
+            }
             std::fflush(nullptr);
-            std::_Exit(::testing::Test::HasFailure() ? 1 : 0);
+            std::_Exit(failures.size() == 0 ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
 }
