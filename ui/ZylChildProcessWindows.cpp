@@ -124,6 +124,19 @@ int ZylChildProcessWindows::keepAbove(const juce::Component& owner)
                 const unsigned long value = parent;
                 x11.xChangeProperty(display, window, XA_WM_TRANSIENT_FOR, XA_WINDOW, 32, PropModeReplace,
                                     reinterpret_cast<const unsigned char*>(&value), 1);
+                // A modal transient: the window manager gives it the focus whenever the program's
+                // window would take it (a click on the window, the window chosen in a switcher).
+                // A mapped window's state is asked of the window manager.
+                XEvent event {};
+                event.xclient.type = ClientMessage;
+                event.xclient.window = window;
+                event.xclient.message_type = x11.xInternAtom(display, "_NET_WM_STATE", False);
+                event.xclient.format = 32;
+                event.xclient.data.l[0] = 1; // add
+                event.xclient.data.l[1] = static_cast<long>(x11.xInternAtom(display, "_NET_WM_STATE_MODAL", False));
+                event.xclient.data.l[3] = 2; // as a pager asks: obeyed
+                x11.xSendEvent(display, x11.xDefaultRootWindow(display), False,
+                               SubstructureRedirectMask | SubstructureNotifyMask, &event);
             }
         }
     });

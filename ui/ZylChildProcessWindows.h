@@ -9,8 +9,9 @@
 class ZylChildProcessWindows
 {
 public:
-    // Makes each such window a transient of owner's top-level window (unless it is one already),
-    // which the window manager keeps above that window, as a dialog of the program. Returns how
+    // Makes each such window a modal transient of owner's top-level window (unless it is one
+    // already), which the window manager keeps above that window and gives the focus that the
+    // window would take, as a dialog of the program. Returns how
     // many it found; none while the chooser has not shown yet, or without a window manager.
     static int keepAbove(const juce::Component& owner);
 
