@@ -101,7 +101,9 @@
 # 30. "Save Preset As..." typed at once, with no click into the chooser: a name typed without an
 #    extension is written with ".fxp" (an independent reader checks it) and stored as the last
 #    preset file; typed again, it brings the question before replacing that file, which Escape
-#    declines; Escape after a click into the file-name field closes the chooser.
+#    declines; Escape after a click into the file-name field closes the chooser, and so does
+#    Escape in the folder box at the top, reached by Tab from the field ("Save Preset As..." and
+#    "Load Preset...").
 # 31. Values edited by hand into a file the program wrote, which the properties file reads but
 #    would write back in a form the next start refuses (a note of one element whose name begins
 #    with a digit, an attribute named so, 64 nested elements, text before an element that holds
@@ -117,6 +119,13 @@
 # 34. Under "Trigger & hold cell", two space-bar taps, on middle C and on the C above, the pointer
 #    moved between them in one command: the grid shows the second cell's chord latched, as after
 #    the same taps half a second apart.
+# 40. Under openbox, with the desktop's own chooser (a zenity stand-in, scripts/e2e/zenity.py, on
+#    the program's PATH alone): "Save Preset As..." runs it without its own question before a
+#    file is replaced; its window is a modal transient of the program's window, above it; under
+#    it the window takes no input (Settings > "Restore Defaults" does not open, a click brings the
+#    chooser to the front, a second chooser does not open); the name "E2E Pad v1.2" is written
+#    as "E2E Pad v1.2.fxp"; a close request to the window while the chooser is open closes the
+#    chooser and ends the program with status 0, its state stored.
 # 29. Idle: the program's CPU time over 60 s of audio with nothing played, measured over the same
 #    60 s as that of a plain JUCE window with a silent JACK client beside it
 #    (app/tools/ZylIdleReference.cpp), both printed per thread, with the program's excess over the
@@ -134,7 +143,7 @@
 #
 # The steps live in groups, sourced in this order from scripts/e2e/<group>.sh after the helpers
 # of scripts/e2e/lib.sh: start (1 to 6), settings (7, 9, 10, 13, 14, 15, 28, 31), controls (8,
-# 11, 12, 16 to 20), presses (21 to 25, 32 to 34), choosers (26, 27, 30) and idle (29). Steps 1
+# 11, 12, 16 to 20), presses (21 to 25, 32 to 34), choosers (26, 27, 30, 40) and idle (29). Steps 1
 # to 6 leave the state the later groups start from (the renamed preset stored, its screenshot);
 # a group run without them makes that state first, in a short run of the program.
 # LUMENFOLD_E2E_PART names what runs: all (the default), a group or a list of groups

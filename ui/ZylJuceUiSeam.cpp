@@ -123,7 +123,8 @@ bool runPlatformChooser(const ZylUiSeam::FileRequest& request, const juce::File&
         result = done.getResult();
     });
     // The chooser is tied to the program's window as soon as it shows (the window manager then
-    // keeps it above the window), and any window it opens later is looked for every half second.
+    // keeps it above the window and gives it the window's focus), and any window it opens later
+    // is looked for every half second.
     int found = 0;
     for (int pass = 0; !finished; ++pass)
     {
