@@ -122,13 +122,13 @@ bool runPlatformChooser(const ZylUiSeam::FileRequest& request, const juce::File&
         finished = true;
         result = done.getResult();
     });
-    // The chooser is tied to the program's window as soon as it shows (the window manager then
-    // keeps it above the window and gives it the window's focus), and any window it opens later
-    // is looked for every half second.
+    // The chooser is tied to the program's window once it shows (looked for every 0.1 s; the
+    // window manager then keeps it above the window and gives it the window's focus), and any
+    // window it opens later is looked for every half second.
     int found = 0;
     for (int pass = 0; !finished; ++pass)
     {
-        if (owner != nullptr && (found == 0 || pass % 25 == 0))
+        if (owner != nullptr && pass % (found == 0 ? 5 : 25) == 0)
             found = ZylChildProcessWindows::keepAbove(*owner);
         if (!juce::MessageManager::getInstance()->runDispatchLoopUntil(20))
             return false; // the chooser ends with the juce::FileChooser
