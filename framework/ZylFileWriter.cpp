@@ -19,9 +19,26 @@ std::unique_ptr<juce::FileOutputStream> openStream(const juce::File& file)
 }
 } // namespace
 
+juce::File ZylFileWriter::writtenFileOf(const juce::File& target)
+{
+    auto file = target;
+    for (int links = 0; file.isSymbolicLink(); ++links)
+    {
+        if (links == kMaxLinks)
+            return {};
+        file = file.getLinkedTarget();
+    }
+    return file;
+}
+
 bool ZylFileWriter::replaceWithData(const juce::File& target, const void* data, size_t size)
 {
-    const juce::TemporaryFile temporary(target);
+    // Renaming the temporary file over a link would put a plain file in the link's place and
+    // leave the file it leads to as it was.
+    const auto written = writtenFileOf(target);
+    if (written == juce::File())
+        return false;
+    const juce::TemporaryFile temporary(written);
     {
         auto out = openStream(temporary.getFile());
         if (out == nullptr || !out->openedOk())

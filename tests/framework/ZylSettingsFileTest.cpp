@@ -79,8 +79,20 @@ TEST_F(SettingsFileCheck, WhatJuceWritesIsSafeToParseAndDeepOrMalformedFilesAreN
         { "written by juce::PropertiesFile", { good, true } },
         { "names and values with any character", { writtenByJuce(zyltest::everyKindOfCharacter()), true } },
         { "with a byte order mark", { "\xEF\xBB\xBF" + good, true } },
-        { "nested as deep as allowed", { nested(ZylSettingsFile::kMaxDepth), true } },
-        { "one level deeper", { nested(ZylSettingsFile::kMaxDepth + 1), false } },
+        { "nested as deep as allowed", { nested(ZylSettingsFile::kMaxFileDepth), true } },
+        { "one level deeper", { nested(ZylSettingsFile::kMaxFileDepth + 1), false } },
+        // Values edited by hand in element form beyond a value's bounds: the start reads the
+        // file and drops each alone.
+        { "a value's element with an attribute whose name begins with a digit",
+          { "<PROPERTIES><VALUE name=\"a\"><a 1=\"x\"/></VALUE></PROPERTIES>", true } },
+        { "a value's element whose name begins with a digit, a minus or a dot",
+          { "<PROPERTIES><VALUE name=\"a\"><1><-b/><.c/></1></VALUE></PROPERTIES>", true } },
+        { "a value's element with more attributes than a value may hold", { [] {
+              std::string text = "<PROPERTIES><VALUE name=\"a\"><a";
+              for (int i = 0; i < 2000; ++i)
+                  text += " a" + std::to_string(i) + "=\"1\"";
+              return text + "/></VALUE></PROPERTIES>";
+          }(), true } },
         { "40,000 nested elements", { nested(40000), false } },
         { "a million tiny elements", { "<PROPERTIES>" + [] {
               std::string many;
