@@ -1,11 +1,15 @@
 #include "framework/ZylSettingsFile.h"
+#include "framework/ZylFileWriter.h"
+#include "tests/TestHelpers.h"
 #include "tests/framework/ZylSettingsFileTestSupport.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -331,4 +335,41 @@ TEST_F(SettingsFileCheck, DropsAloneEachValueTheSaveCouldNotWriteBackIntoAFileTh
             }
         }
     }
+}
+
+// The write a change starts after the delay goes through the checked writer as the one at exit
+// does (the properties file's own would have written a file cut short on a nearly full disk): one
+// that fails leaves the file as it was and the values still to be written, which the write at
+// exit then takes.
+TEST_F(SettingsFileCheck, TheDelayedWriteAfterAChangeIsCheckedAndAFailedOneKeepsTheFile)
+{
+    const auto good = writtenByJuce();
+    ASSERT_TRUE(settings().replaceWithData(good.data(), good.size()));
+    auto options = juce::PropertiesFile::Options();
+    options.storageFormat = juce::PropertiesFile::storeAsXML;
+    options.millisecondsBeforeSaving = 1;
+    {
+        ZylSettingsFile file(settings(), options);
+        auto opened = std::make_shared<std::atomic<int>>(0);
+        {
+            // A stream that cannot be opened, as on a disk with no room for the file at all.
+            const ZylFileWriter::ScopedStreamOpener cannotOpen(
+                [opened](const juce::File&) -> std::unique_ptr<juce::FileOutputStream> {
+                    ++*opened;
+                    return nullptr;
+                });
+            file.setValue("windowX", 99);
+            for (int i = 0; i < 1000 && *opened == 0; ++i)
+            {
+                zyltest::drainMessageQueue();
+                juce::Thread::sleep(10);
+            }
+            ASSERT_GT(opened->load(), 0);
+        }
+        EXPECT_EQ(settings().loadFileAsString().toStdString(), good);
+        EXPECT_TRUE(file.needsToBeSaved());
+    }
+    juce::PropertiesFile again(settings(), options);
+    EXPECT_EQ(again.getIntValue("windowX"), 99);
+    EXPECT_EQ(again.getValue("name"), juce::CharPointer_UTF8("system & \xc3\xa9"));
 }
