@@ -1,0 +1,264 @@
+# Sourced by scripts/e2e.sh (scripts/e2e/lib.sh's helpers, the JACK server and the recorder
+# ready, $work/kept.settings and $work/good.settings there): the settings file's steps, 7, 9, 10,
+# 13, 14, 15, 28 and 31: damaged files, quit signals, a full disk, a read-only folder, a home
+# that cannot be made, values edited by hand. Step 13 takes the file of 40,000 nested elements
+# and the factory window's screenshot that step 7 made.
+
+step "7. damaged settings"
+cp "$work/kept.settings" "$work/good.settings"
+damaged_start() {
+  local what=$1
+  start_program
+  [ "$W" = 1001 ] && [ "$H" = 580 ] || die "$what: window is $W x $H"
+  shoot "damaged-$2"
+  check "$what: window" window "$out/damaged-$2.png" "$X" "$Y" "$W" "$H"
+  exit_program
+  if stored_state_has 'E2E Preset'; then die "$what: the damaged state was taken"; fi
+  echo "   $what: started with the factory state and closed cleanly"
+}
+# The stored states are spoilt copies of the good one, which holds the renamed preset: a state
+# taken in spite of its damage would show that name again.
+for kind in foreign-name version-3 program-document random; do
+  write_settings "$("${checks[@]}" damaged-state "$work/good.settings" "$kind")"
+  damaged_start "stored state: $kind" "$kind"
+done
+write_settings "%%% not base64 %%%"
+damaged_start "stored state: not base64" not-base64
+write_settings "" '<DEVICESETUP deviceType="JACK" audioOutputDeviceName="Unplugged" audioInputDeviceName="Unplugged"/>'
+damaged_start "unknown audio device" unknown-device
+printf '\001\002 not a settings file <<<' > "$settings"
+damaged_start "settings file that is not XML" not-xml
+# JUCE's XML parser recurses once per level: this file overflowed its stack at every start.
+{
+  printf '<?xml version="1.0" encoding="UTF-8"?>\n<PROPERTIES><VALUE name="audioSetup">'
+  printf '<a>%.0s' $(seq 40000)
+  printf '</a>%.0s' $(seq 40000)
+  printf '</VALUE></PROPERTIES>\n'
+} > "$work/deep.settings"
+# A damaged file already aside is kept, the next one goes to a free name: clear the way.
+rm -f "$HOME/.lumenfold/"*.damaged
+cp "$work/deep.settings" "$settings"
+damaged_start "settings file of 40,000 nested elements" deep-nesting
+cmp -s "$work/deep.settings" "$settings.damaged" || die "the deep settings file was not moved aside"
+echo "   the deep settings file was moved aside to $(basename "$settings.damaged")"
+# A file the parser loops on for ever, and one whose value the properties file's read writes
+# with a line end it lacks (a crash at every start).
+printf '<?xml version="1.0"?>\n<PROPERTIES><?x?>b</PROPERTIES>\n' > "$settings"
+damaged_start "settings file with an instruction followed by text" instruction-in-the-file
+printf '<?xml version="1.0"?>\n<PROPERTIES><VALUE name="x"><a>t<b><c/></b></a></VALUE></PROPERTIES>\n' \
+  > "$work/text-before.settings"
+rm -f "$HOME/.lumenfold/"*.damaged
+cp "$work/text-before.settings" "$settings"
+damaged_start "settings file with text before an element that holds one" text-before-an-element
+cmp -s "$work/text-before.settings" "$settings.damaged" || die "the file with text before an element was not moved aside"
+rm -f "$settings"
+damaged_start "no settings file" missing
+
+
+step "9. SIGTERM and SIGHUP quit as a close does: the settings are written"
+cp "$work/good.settings" "$settings"
+leftover="$HOME/.lumenfold/lumenfold_temp5eed.settings"
+for signal in TERM HUP; do
+  # What a save killed two minutes ago left behind.
+  echo '<PROPERTIES' > "$leftover"
+  touch -d '2 minutes ago' "$leftover"
+  start_program
+  [ ! -e "$leftover" ] || die "SIG$signal: the old temporary file is still there after the start"
+  type_preset_name "E2E SIG$signal"
+  xdotool key Return
+  sleep 0.8
+  kill -"$signal" "$program_pid"
+  status=0
+  for _ in $(seq 100); do kill -0 "$program_pid" 2> /dev/null || break; sleep 0.2; done
+  kill -0 "$program_pid" 2> /dev/null && die "the program did not end on SIG$signal"
+  wait "$program_pid" || status=$?
+  program_pid=
+  [ "$status" -eq 0 ] || die "the program ended on SIG$signal with status $status"
+  stored_state_has "E2E SIG$signal" || die "SIG$signal: the stored state lacks the new name"
+  echo "   SIG$signal: status 0, the renamed preset stored, the old temporary file removed"
+done
+
+step "10. a save to a full disk is reported"
+full="$work/full"
+mkdir -p "$full"
+if mount -t tmpfs -o size=1m tmpfs "$full" 2> /dev/null; then
+  trap 'umount "$full" 2> /dev/null; cleanup' EXIT
+  dd if=/dev/zero of="$full/filler" bs=4k 2> /dev/null || true
+  cp "$work/good.settings" "$settings"
+  start_program
+  menu 0 3
+  choose_file '^Save Preset Bank' "$full/bank.fxb"
+  main_geometry="X=$X Y=$Y WIDTH=$W HEIGHT=$H"
+  find_dialog '^Error$'
+  shoot full-disk-error
+  click_at $((DX + DW / 2)) $((DY + DH - 20))
+  for _ in $(seq 25); do
+    xdotool search --onlyvisible --name '^Error$' > /dev/null 2>&1 || break
+    sleep 0.2
+  done
+  xdotool search --onlyvisible --name '^Error$' > /dev/null 2>&1 && die "the error box did not close"
+  left=$(ls -A "$full" | grep -vx filler || true)
+  [ -z "$left" ] || die "the failed save left a file on the full disk: $left"
+  echo "   the error box showed, and nothing was left on the full disk"
+  exit_program
+  umount "$full"
+  trap cleanup EXIT
+else
+  echo "   skipped: no tmpfs could be mounted here"
+fi
+
+
+# The number of lines on stderr naming file $2 that begin with "lumenfold: ", from line $1 of
+# the program's log on.
+notices_about() {
+  tail -n +"$1" "$out/program.log" | grep '^lumenfold: ' | grep -cF -- "$2" || true
+}
+
+step "13. a damaged settings file in a read-only folder"
+# Runs the command after $1 with the folder $1 read-only for it alone: a read-only bind mount in
+# a mount namespace of its own, which goes with the command. Only root may make one.
+read_only=(unshare -m -- /bin/sh -c
+  'mount --bind "$1" "$1" && mount -o remount,bind,ro "$1" && shift && exec "$@"' read-only)
+if [ "$(id -u)" -eq 0 ] && "${read_only[@]}" "$HOME/.lumenfold" true 2> /dev/null; then
+  cp "$work/deep.settings" "$settings"
+  from_line=$(($(wc -l < "$out/program.log") + 1))
+  start_program "${read_only[@]}" "$HOME/.lumenfold"
+  [ "$W" = 1001 ] && [ "$H" = 580 ] || die "read-only folder: window is $W x $H"
+  shoot read-only-folder
+  check "read-only folder: window" window "$out/read-only-folder.png" "$X" "$Y" "$W" "$H"
+  check "read-only folder: the factory preset" same "$out/damaged-missing.png" \
+    "$out/read-only-folder.png" $((X + preset_x)) $((Y + preset_y)) "$preset_w" "$preset_h"
+  exit_program
+  cmp -s "$work/deep.settings" "$settings" || die "read-only folder: the settings file changed"
+  notices=$(notices_about "$from_line" "$settings")
+  [ "$notices" -eq 1 ] || die "read-only folder: $notices lines on stderr about the settings file, not 1"
+  echo "   read-only folder: the factory state, one line on stderr, status 0, the file left as it was"
+else
+  echo "   skipped: no read-only bind mount can be made here (it needs root)"
+fi
+
+# Sends signal $1 to the program and expects it to end with status 0 within 20 s.
+end_by_signal() {
+  local status=0
+  kill -"$1" "$program_pid"
+  for _ in $(seq 100); do kill -0 "$program_pid" 2> /dev/null || break; sleep 0.2; done
+  kill -0 "$program_pid" 2> /dev/null && die "the program did not end on SIG$1"
+  wait "$program_pid" || status=$?
+  program_pid=
+  [ "$status" -eq 0 ] || die "the program ended on SIG$1 with status $status"
+}
+
+step "14. started with SIGHUP ignored (nohup), SIGHUP leaves it running"
+cp "$work/good.settings" "$settings"
+start_program nohup
+type_preset_name "E2E NOHUP"
+xdotool key Return
+sleep 0.8
+kill -HUP "$program_pid"
+sleep 2
+if ! kill -0 "$program_pid" 2> /dev/null; then
+  status=0
+  wait "$program_pid" || status=$?
+  program_pid=
+  die "the program started with SIGHUP ignored ended on SIGHUP (status $status)"
+fi
+end_by_signal TERM
+stored_state_has "E2E NOHUP" || die "nohup: the stored state lacks the new name"
+echo "   SIGHUP ignored; SIGTERM then: status 0, the renamed preset stored"
+
+step "15. a home folder that cannot be made: the exit names the file it could not write"
+: > "$work/not-a-folder"
+unwritable="$work/not-a-folder/home/.lumenfold/lumenfold.settings"
+from_line=$(($(wc -l < "$out/program.log") + 1))
+start_program env HOME="$work/not-a-folder/home"
+exit_program
+notices=$(notices_about "$from_line" "$unwritable")
+[ "$notices" -eq 1 ] || die "unwritable home: $notices lines on stderr naming $unwritable, not 1"
+echo "   unwritable home: status 0, one line on stderr names the settings file"
+
+step "28. a settings value that is not XML leaves the rest of the file read"
+# The good settings with a note edited by hand, and the audio setup as a value missing a quote.
+/usr/bin/python3 -c '
+import re, sys
+text = open(sys.argv[1]).read()
+setup = ("&lt;DEVICESETUP deviceType=&quot;JACK&quot; audioOutputDeviceName=&quot;system "
+         "audioInputDeviceName=&quot;system&quot;/&gt;")
+text = re.sub(r"<VALUE name=\"audioSetup\">.*?</VALUE>", "<VALUE name=\"audioSetup\" val=\"" + setup + "\"/>",
+              text, flags=re.S)
+sys.stdout.write(text.replace("</PROPERTIES>", "<VALUE name=\"note\" val=\"&lt;b&gt;bold text\"/></PROPERTIES>"))
+' "$work/good.settings" > "$settings"
+grep -q 'audioOutputDeviceName=&quot;system audio' "$settings" || die "the odd audio setup was not written"
+rm -f "$HOME/.lumenfold/"*.damaged
+start_program
+# The default device: JACK here, where ALSA lists no device.
+wait_for_jack_client
+shoot odd-value
+check "odd value: window" window "$out/odd-value.png" "$X" "$Y" "$W" "$H"
+check "odd value: the stored preset is shown" same "$out/renamed.png" "$out/odd-value.png" \
+  $((X + preset_x)) $((Y + preset_y)) "$preset_w" "$preset_h"
+exit_program
+[ -z "$(ls "$HOME/.lumenfold/"*.damaged 2> /dev/null)" ] || die "odd value: the settings file was moved aside"
+stored_state_has 'E2E Preset' || die "odd value: the stored presets were lost"
+output_has setting "$settings" note '<b>bold text' || die "odd value: the note edited by hand was lost"
+output_has setting "$settings" audioSetup '"system audioInputDeviceName=' \
+  && die "odd value: the audio setup missing a quote was stored again"
+echo "   the file stayed, the presets and the note were kept, the default device played"
+
+step "31. values edited by hand that the next start could not read are dropped alone"
+# A file the program wrote, with values typed by hand that the properties file reads but would
+# write back in a form the next start refuses (a note of one element whose name begins with a
+# digit, an element with an attribute named so, 64 nested elements, text before an element that
+# holds one, which the read of the file wrote with a line end it lacks) or could not even parse
+# safely when it saves (an instruction followed by text, which it loops on, and 40,000 nested
+# elements). Each is dropped at the start with a line on stderr naming it; a note that is not XML
+# is kept. The preset renamed in that run is shown and stored after the next start, and nothing
+# is moved aside.
+dropped_keys="note odd deep text junk deeper"
+/usr/bin/python3 -c '
+import sys
+text = open(sys.argv[1]).read()
+values = {
+    "note": "&lt;1/&gt;",
+    "odd": "&lt;a 1=&quot;x&quot;/&gt;",
+    "deep": "&lt;a&gt;" * 64 + "&lt;/a&gt;" * 64,
+    "text": "&lt;a&gt;t&lt;b&gt;&lt;c/&gt;&lt;/b&gt;&lt;/a&gt;",
+    "junk": "&lt;a&gt;&lt;?x?&gt;b&lt;/a&gt;",
+    "deeper": "&lt;a&gt;" * 40000 + "&lt;/a&gt;" * 40000,
+    "kept": "&lt;b&gt;bold text",
+}
+edits = "".join("<VALUE name=\"%s\" val=\"%s\"/>" % item for item in values.items())
+sys.stdout.write(text.replace("</PROPERTIES>", edits + "</PROPERTIES>"))
+' "$work/good.settings" > "$settings"
+rm -f "$HOME/.lumenfold/"*.damaged
+log_start=$(($(wc -l < "$out/program.log") + 1))
+start_program
+wait_for_jack_client
+shoot hand-edited
+check "hand edits: the stored preset is shown" same "$out/renamed.png" "$out/hand-edited.png" \
+  $((X + preset_x)) $((Y + preset_y)) "$preset_w" "$preset_h"
+type_preset_name "E2E Beside Hand Edits"
+xdotool key Return
+sleep 0.8
+shoot hand-edited-renamed
+exit_program
+for key in $dropped_keys; do
+  tail -n +"$log_start" "$out/program.log" | grep -q "^lumenfold: the value \"$key\" in the settings file $settings " \
+    || die "hand edits: no line on stderr says that the value \"$key\" was dropped"
+done
+log_start=$(($(wc -l < "$out/program.log") + 1))
+start_program
+wait_for_jack_client
+shoot hand-edited-restarted
+check "hand edits: the renamed preset is shown after the restart" same "$out/hand-edited-renamed.png" \
+  "$out/hand-edited-restarted.png" $((X + preset_x)) $((Y + preset_y)) "$preset_w" "$preset_h"
+exit_program
+[ -z "$(ls "$HOME/.lumenfold/"*.damaged 2> /dev/null)" ] || die "hand edits: the settings file was moved aside"
+if tail -n +"$log_start" "$out/program.log" | grep -q '^lumenfold: '; then
+  die "hand edits: the restart said: $(tail -n +"$log_start" "$out/program.log" | grep '^lumenfold: ' | head -n 1)"
+fi
+stored_state_has 'n="E2E Beside Hand Edits"' || die "hand edits: the renamed preset was not stored"
+output_has setting "$settings" kept '<b>bold text' || die "hand edits: the note that is not XML was lost"
+for key in $dropped_keys; do
+  if "${checks[@]}" setting "$settings" "$key" > /dev/null 2>&1; then die "hand edits: the value \"$key\" was stored again"; fi
+done
+echo "   the six values were dropped with a line each, the note kept; the renamed preset was read after the restart"
