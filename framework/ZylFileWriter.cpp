@@ -24,9 +24,14 @@ juce::File ZylFileWriter::writtenFileOf(const juce::File& target)
     auto file = target;
     for (int links = 0; file.isSymbolicLink(); ++links)
     {
+        // A file the system marks as a link that leads to itself (on Windows, a reparse point
+        // of another kind) is the file.
+        const auto next = file.getLinkedTarget();
+        if (next == file)
+            break;
         if (links == kMaxLinks)
             return {};
-        file = file.getLinkedTarget();
+        file = next;
     }
     return file;
 }
