@@ -14,10 +14,9 @@
 // flush that writes only part of its buffer, on a nearly full disk), and a file reached through
 // a symbolic link written where the link leads, the link kept.
 //
-// The guard: juce::PropertiesFile That
-// class hands the file to the framework's XML parser, which recurses once per nesting level: a
-// file of some ten thousand nested elements overflows the stack, at every start, since the
-// program never gets as far as rewriting it. And a save killed half-way leaves the temporary
+// The guard: juce::PropertiesFile hands the file to the framework's XML parser, which recurses
+// once per nesting level: a file of some ten thousand nested elements overflows the stack, at
+// every start, since the program never gets as far as rewriting it. And a save killed half-way leaves the temporary
 // file of juce::TemporaryFile beside the settings file, where nothing would ever remove it.
 //
 // When it saves, the properties file parses every value again and writes one that parses as
@@ -65,10 +64,9 @@ public:
     // most kMaxFileDepth levels, within the node bound of a state document (isXmlWithinBounds;
     // names may begin with any character the framework's parser takes in a name, a digit as
     // well; the attributes of an element and the length of a value are bounded by the nodes
-    // and the size only), whose values held
-    // as elements its read can write on one line: the framework's writer, asked for one line,
-    // reads a null pointer for an element after text that holds an element or wraps its
-    // attributes. What a value's text holds is dropValuesThatCannotBeKept's to judge. A
+    // and the size only), whose values held as elements its read can write on one line: the
+    // framework's writer, asked for one line, reads a null pointer for an element after text
+    // that holds an element or wraps its attributes. What a value's text holds is dropValuesThatCannotBeKept's to judge. A
     // settings file this program writes always passes.
     static bool isSafeToParse(const void* data, size_t size);
 
