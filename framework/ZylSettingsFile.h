@@ -30,8 +30,9 @@ public:
     // be XML.
     ZylSettingsFile(const juce::File& file, const juce::PropertiesFile::Options& options);
 
-    // Writes the values if they changed since the last write; false when that write failed
-    // (they stay to be written).
+    // Writes the values if they changed since the last write, through writeIfNeeded, never
+    // through the properties file's own save. A failure here goes unsaid: the program writes
+    // with writeIfNeeded at exit first, and says when it fails.
     ~ZylSettingsFile() override;
 
     // Writes the values when they changed since they were read or last written. True when
