@@ -27,8 +27,8 @@
 #    server with "<< none >>" and "system" chosen again brings the sound back; the exit stores the
 #    JACK setup.
 # 7. Damaged settings: a stored state of another product, of major version 3, a program's
-#    document in place of the bank's, random bytes, text that is not base64; an unknown audio
-#    device; a settings file that is not XML, one of 40,000 nested elements (moved aside to
+#    document in place of the bank's, random bytes, text that is not base64 (each moved aside
+#    with its file); an unknown audio device; a settings file that is not XML, one of 40,000 nested elements (moved aside to
 #    lumenfold.settings.damaged), one the XML parser loops on, one with a value the properties
 #    file's read writes with a line end it lacks, and none at all. Each starts the window at its
 #    size, which exits cleanly and stores the factory state again.
@@ -117,6 +117,16 @@
 # 34. Under "Trigger & hold cell", two space-bar taps, on middle C and on the C above, the pointer
 #    moved between them in one command: the grid shows the second cell's chord latched, as after
 #    the same taps half a second apart.
+# 35. A nearly full disk at exit (a home folder on a 512 KiB tmpfs; skipped where none can be
+#    mounted): with the free space swept in 4 KiB steps across the last buffer of the settings
+#    file's write, the renamed preset is written whole, or the old file is kept byte for byte and
+#    one line on stderr names it; both happen in the sweep.
+# 36. A stored state damaged by one character (one base64 character taken from its middle; a
+#    second, damaged copy after the good one): the factory preset shows, the file goes aside whole
+#    to lumenfold.settings.damaged with one line on stderr naming it, the exit writes a new file
+#    and the next start says nothing.
+# 37. A settings file that is a relative symbolic link to a folder of the user's own: the stored
+#    preset shows, the exit writes the renamed preset into the linked file, and the link stays.
 # 29. Idle: the program's CPU time over 60 s of audio with nothing played, measured over the same
 #    60 s as that of a plain JUCE window with a silent JACK client beside it
 #    (app/tools/ZylIdleReference.cpp), both printed per thread, with the program's excess over the
@@ -133,10 +143,10 @@
 # account of the 10 s before it. Each step's line gives the seconds since the run began.
 #
 # The steps live in groups, sourced in this order from scripts/e2e/<group>.sh after the helpers
-# of scripts/e2e/lib.sh: start (1 to 6), settings (7, 9, 10, 13, 14, 15, 28, 31), controls (8,
-# 11, 12, 16 to 20), presses (21 to 25, 32 to 34), choosers (26, 27, 30) and idle (29). Steps 1
-# to 6 leave the state the later groups start from (the renamed preset stored, its screenshot);
-# a group run without them makes that state first, in a short run of the program.
+# of scripts/e2e/lib.sh: start (1 to 6), settings (7, 9, 10, 13, 14, 15, 28, 31, 35 to 37),
+# controls (8, 11, 12, 16 to 20), presses (21 to 25, 32 to 34), choosers (26, 27, 30) and idle
+# (29). Steps 1 to 6 leave the state the later groups start from (the renamed preset stored, its
+# screenshot); a group run without them makes that state first, in a short run of the program.
 # LUMENFOLD_E2E_PART names what runs: all (the default), a group or a list of groups
 # ("settings,choosers"), or main, all but presses. Steps 21 to 25 and 32 to 34 depend on no other
 # step: LUMENFOLD_E2E_PART=presses runs them alone beside a run with LUMENFOLD_E2E_PART=main, so
