@@ -210,8 +210,8 @@ private:
     ZylSettingsFile& file;
 };
 
-ZylSettingsFile::ZylSettingsFile(const juce::File& file, const juce::PropertiesFile::Options& optionsToUse)
-    : juce::PropertiesFile(file, optionsToUse),
+ZylSettingsFile::ZylSettingsFile(const juce::File& fileToUse, const juce::PropertiesFile::Options& optionsToUse)
+    : juce::PropertiesFile(fileToUse, optionsToUse),
       options(optionsToUse),
       delayedWrite(std::make_unique<DelayedWrite>(*this))
 {
@@ -228,7 +228,7 @@ ZylSettingsFile::~ZylSettingsFile()
 
 bool ZylSettingsFile::writeIfNeeded()
 {
-    const juce::ScopedLock lock(getLock());
+    const juce::ScopedLock valuesLock(getLock());
     delayedWrite->stopTimer();
     if (!needsToBeSaved())
         return true;
@@ -240,8 +240,8 @@ bool ZylSettingsFile::writeIfNeeded()
 
 bool ZylSettingsFile::write()
 {
-    const auto& file = getFile();
-    const auto written = ZylFileWriter::writtenFileOf(file);
+    const auto& settingsFile = getFile();
+    const auto written = ZylFileWriter::writtenFileOf(settingsFile);
     if (options.doNotSave || written == juce::File() || written.isDirectory()
         || !written.getParentDirectory().createDirectory())
         return false;
@@ -260,7 +260,7 @@ bool ZylSettingsFile::write()
         if (!processLock->isLocked())
             return false;
     }
-    return ZylFileWriter::replaceWithData(file, text.data(), text.size());
+    return ZylFileWriter::replaceWithData(settingsFile, text.data(), text.size());
 }
 
 void ZylSettingsFile::propertyChanged()

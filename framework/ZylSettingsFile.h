@@ -28,7 +28,7 @@ class ZylSettingsFile : public juce::PropertiesFile
 public:
     // Reads the file (which prepare has got ready) with the options, whose storage format must
     // be XML.
-    ZylSettingsFile(const juce::File& file, const juce::PropertiesFile::Options& options);
+    ZylSettingsFile(const juce::File& fileToUse, const juce::PropertiesFile::Options& optionsToUse);
 
     // Writes the values if they changed since the last write, through writeIfNeeded, never
     // through the properties file's own save. A failure here goes unsaid: the program writes

@@ -798,14 +798,18 @@ TEST_F(MainAppWindowTest, ASettingsFileThatIsALinkIsWrittenThroughAndStaysALink)
             close();
             ASSERT_TRUE(settingsFile().moveFileTo(target));
             if (c.damaged)
+            {
                 ASSERT_TRUE(target.replaceWithText(
                     target.loadFileAsString().replace(state, withoutOneBase64Character(state))));
+            }
         }
         const auto targetBytes = target.loadFileAsString();
         const auto linkText = c.link.isEmpty() ? target.getFullPathName() : c.link;
         ASSERT_TRUE(juce::File::createSymbolicLink(settingsFile(), linkText, false));
         if (c.secondLink.isNotEmpty())
+        {
             ASSERT_TRUE(juce::File::createSymbolicLink(folder.getChildFile(c.link), c.secondLink, false));
+        }
 
         {
             ZylDebugCapture capture;
