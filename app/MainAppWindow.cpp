@@ -6,8 +6,11 @@
 #include "framework/ZylModule.h"
 #include "framework/ZylModuleContainer.h"
 #include "framework/ZylParameter.h"
+#include "framework/ZylSettingsFile.h"
 #include "modules/ZylTransportModule.h"
 #include "ui/ZylUiSeam.h"
+
+#include <limits>
 
 namespace
 {
@@ -101,7 +104,8 @@ MainAppWindow::MainAppWindow(std::unique_ptr<juce::PropertySet> settingsToUse, O
     const auto savedSetup = readAudioSetup(*settings);
     deviceManager->initialise(0, 2, savedSetup.get(), true);
 
-    loadStoredState(*settings, *processor);
+    if (!loadStoredState(*settings, *processor))
+        keepUnreadableState();
     auto* device = deviceManager->getCurrentAudioDevice();
     deviceWasPlaying = device != nullptr && device->isPlaying();
     deviceManager->addChangeListener(this);
@@ -128,12 +132,46 @@ std::unique_ptr<juce::XmlElement> MainAppWindow::readAudioSetup(const juce::Prop
     return settingsToRead.getXmlValue(kAudioSetup);
 }
 
-void MainAppWindow::loadStoredState(const juce::PropertySet& settingsToRead,
+bool MainAppWindow::loadStoredState(const juce::PropertySet& settingsToRead,
                                     juce::AudioProcessor& processorToLoad)
 {
+    const auto text = settingsToRead.getValue(kFilterState);
+    if (text.isEmpty())
+        return true;
     juce::MemoryBlock state;
-    if (state.fromBase64Encoding(settingsToRead.getValue(kFilterState)) && state.getSize() > 0)
-        processorToLoad.setStateInformation(state.getData(), static_cast<int>(state.getSize()));
+    if (!state.fromBase64Encoding(text))
+        return false;
+    if (state.getSize() == 0)
+        return true;
+    if (state.getSize() > static_cast<size_t>(std::numeric_limits<int>::max()))
+        return false;
+    const auto size = static_cast<int>(state.getSize());
+    if (auto* filter = dynamic_cast<ZylFilter*>(&processorToLoad))
+        return filter->loadStateInformation(state.getData(), size);
+    processorToLoad.setStateInformation(state.getData(), size);
+    return true;
+}
+
+void MainAppWindow::keepUnreadableState()
+{
+    auto* file = dynamic_cast<juce::PropertiesFile*>(settings.get());
+    if (file == nullptr)
+        return;
+    const auto path = file->getFile().getFullPathName();
+    const auto kept = ZylSettingsFile::moveAside(file->getFile());
+    if (kept.outcome == ZylSettingsFile::Prepared::Outcome::movedAside)
+    {
+        zylNoticeLine("lumenfold: the stored state in the settings file " + path
+                      + " could not be read; the file is moved aside to " + kept.movedTo.getFullPathName()
+                      + ", starting with the factory presets");
+        return;
+    }
+    zylNoticeLine("lumenfold: the stored state in the settings file " + path
+                  + " could not be read nor moved aside; starting with the factory presets, which are not saved");
+    auto inMemory = std::make_unique<juce::PropertySet>();
+    inMemory->getAllProperties().addArray(file->getAllProperties());
+    file->setNeedsToBeSaved(false);
+    settings = std::move(inMemory);
 }
 
 MainAppWindow::~MainAppWindow()
@@ -160,11 +198,12 @@ MainAppWindow::~MainAppWindow()
     }
     deleteFilter();
 
-    // A properties file writes itself when deleted. Where it cannot (a home folder that is
-    // missing or read-only), the session's settings are lost: the user reads which file.
-    if (auto* file = dynamic_cast<juce::PropertiesFile*>(settings.get()))
+    // The settings file writes itself here. Where it cannot (a home folder that cannot be made
+    // or written, a disk too full), the file keeps what it held and the session's settings are
+    // lost: the user reads which file.
+    if (auto* file = dynamic_cast<ZylSettingsFile*>(settings.get()))
     {
-        if (!file->saveIfNeeded())
+        if (!file->writeIfNeeded())
         {
             zylNoticeLine("lumenfold: the settings could not be written to "
                           + file->getFile().getFullPathName());

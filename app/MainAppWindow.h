@@ -88,9 +88,10 @@ public:
     juce::PropertySet& getSettings() const noexcept { return *settings; }
 
     // Loads the processor state stored in the settings ("filterState", base64), as the window
-    // does when it is built. A value that is not base64 or decodes to nothing is ignored; a
-    // state the processor refuses leaves its state in place.
-    static void loadStoredState(const juce::PropertySet& settings, juce::AudioProcessor& processor);
+    // does when it is built. None, or one that decodes to nothing, leaves the processor as it
+    // is. False when a state is stored that the processor could not load (not base64, damaged,
+    // another program's): the processor's state stays in place.
+    static bool loadStoredState(const juce::PropertySet& settings, juce::AudioProcessor& processor);
     // The stored audio setup, or null when there is none or it is not XML (the device manager
     // then opens the default device).
     static std::unique_ptr<juce::XmlElement> readAudioSetup(const juce::PropertySet& settings);
@@ -102,6 +103,10 @@ private:
     void deleteFilter();
     void showEditor();
     void quitProgram();
+    // A stored state the processor could not load is kept as it was: the settings file goes
+    // aside with it, and this run's settings are written to a new one at exit (or, when it
+    // cannot be moved, kept in memory only, the file left unread and not written over).
+    void keepUnreadableState();
     // The device manager's changes: a current device that no longer plays stopped on its own.
     void changeListenerCallback(juce::ChangeBroadcaster* source) override;
     void audioDeviceStoppedOnItsOwn(const juce::String& deviceName);

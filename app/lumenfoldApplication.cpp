@@ -81,7 +81,7 @@ std::unique_ptr<juce::PropertySet> lumenfoldApplication::openSettingsFile(const 
     }
     // A value the properties file could not write back into a file the next start reads (one
     // edited by hand) goes before anything parses it, and alone: the rest of the file is read.
-    auto settings = std::make_unique<juce::PropertiesFile>(file, settingsOptions());
+    auto settings = std::make_unique<ZylSettingsFile>(file, settingsOptions());
     for (const auto& key : ZylSettingsFile::dropValuesThatCannotBeKept(*settings))
         zylNoticeLine("lumenfold: the value \"" + key + "\" in the settings file " + path
                       + " could not be kept safely; dropped, the rest of the file is read");

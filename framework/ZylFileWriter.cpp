@@ -19,9 +19,31 @@ std::unique_ptr<juce::FileOutputStream> openStream(const juce::File& file)
 }
 } // namespace
 
+juce::File ZylFileWriter::writtenFileOf(const juce::File& target)
+{
+    auto file = target;
+    for (int links = 0; file.isSymbolicLink(); ++links)
+    {
+        // A file the system marks as a link that leads to itself (on Windows, a reparse point
+        // of another kind) is the file.
+        const auto next = file.getLinkedTarget();
+        if (next == file)
+            break;
+        if (links == kMaxLinks)
+            return {};
+        file = next;
+    }
+    return file;
+}
+
 bool ZylFileWriter::replaceWithData(const juce::File& target, const void* data, size_t size)
 {
-    const juce::TemporaryFile temporary(target);
+    // Renaming the temporary file over a link would put a plain file in the link's place and
+    // leave the file it leads to as it was.
+    const auto written = writtenFileOf(target);
+    if (written == juce::File())
+        return false;
+    const juce::TemporaryFile temporary(written);
     {
         auto out = openStream(temporary.getFile());
         if (out == nullptr || !out->openedOk())

@@ -319,7 +319,14 @@ void ZylFilter::getCurrentProgramStateInformation(juce::MemoryBlock& destData)
 
 void ZylFilter::setStateInformation(const void* data, int sizeInBytes)
 {
-    withProcessingSuspended([&](ZylModule& root) { root.loadBankFromMemory(data, sizeInBytes); });
+    loadStateInformation(data, sizeInBytes);
+}
+
+bool ZylFilter::loadStateInformation(const void* data, int sizeInBytes)
+{
+    bool loaded = false;
+    withProcessingSuspended([&](ZylModule& root) { loaded = root.loadBankFromMemory(data, sizeInBytes); });
+    return loaded;
 }
 
 void ZylFilter::setCurrentProgramStateInformation(const void* data, int sizeInBytes)

@@ -106,6 +106,8 @@ public:
     void getCurrentProgramStateInformation(juce::MemoryBlock& destData) override;
     // Suspended for the call. A state that is not this program's changes nothing.
     void setStateInformation(const void* data, int sizeInBytes) override;
+    // The same, and whether the state was this program's and was loaded.
+    bool loadStateInformation(const void* data, int sizeInBytes);
     void setCurrentProgramStateInformation(const void* data, int sizeInBytes) override;
 
     // Value changes (unless from the host or of a parameter the host does not see) and edit

@@ -1,5 +1,6 @@
 #include "framework/ZylSettingsFile.h"
 
+#include "framework/ZylFileWriter.h"
 #include "framework/ZylStateXml.h"
 
 #include <climits>
@@ -57,6 +58,19 @@ ZylXmlBounds settingsBounds()
     ZylXmlBounds bounds;
     bounds.maxDepth = ZylSettingsFile::kMaxDepth;
     bounds.maxTextLength = INT_MAX;
+    return bounds;
+}
+
+// The bounds of the file as a whole, wider than those of the values it keeps: a value edited by
+// hand in element form beyond a value's bounds (nesting deeper, more attributes, a name that
+// begins with a digit) is read, and then dropped alone, where the framework's parser reads it
+// safely; only the depth its recursion allows and the node budget of the whole file remain.
+ZylXmlBounds fileBounds()
+{
+    auto bounds = settingsBounds();
+    bounds.maxDepth = ZylSettingsFile::kMaxFileDepth;
+    bounds.maxAttributes = bounds.maxNodes;
+    bounds.namesMayBeginWithAnyNameCharacter = true;
     return bounds;
 }
 
@@ -118,11 +132,12 @@ bool isReadWhole(const juce::XmlElement& document)
     return true;
 }
 
-// The nodes of a settings file's text that may be handed to the properties file (isSafeToParse
-// without the size and the byte order mark); nothing for one that may not.
-std::optional<int> nodesOfSafeText(const char* text, size_t size)
+// The nodes of a settings file's text that may be handed to the properties file within the
+// bounds (with fileBounds: isSafeToParse without the size and the byte order mark); nothing for
+// one that may not.
+std::optional<int> nodesOfSafeText(const char* text, size_t size, const ZylXmlBounds& bounds)
 {
-    const auto nodes = countXmlNodesWithinBounds(text, size, settingsBounds());
+    const auto nodes = countXmlNodesWithinBounds(text, size, bounds);
     if (!nodes)
         return std::nullopt;
     const auto document = juce::parseXML(juce::String::fromUTF8(text, static_cast<int>(size)));
@@ -178,6 +193,86 @@ std::pair<std::string, bool> savedAlone(const juce::String& key, const juce::Str
 }
 } // namespace
 
+class ZylSettingsFile::DelayedWrite : public juce::Timer
+{
+public:
+    explicit DelayedWrite(ZylSettingsFile& fileToWrite) : file(fileToWrite) {}
+
+    void timerCallback() override
+    {
+        stopTimer();
+        // One that fails leaves the values to the next change or the write at exit, which says
+        // so.
+        file.writeIfNeeded();
+    }
+
+private:
+    ZylSettingsFile& file;
+};
+
+ZylSettingsFile::ZylSettingsFile(const juce::File& fileToUse, const juce::PropertiesFile::Options& optionsToUse)
+    : juce::PropertiesFile(fileToUse, optionsToUse),
+      options(optionsToUse),
+      delayedWrite(std::make_unique<DelayedWrite>(*this))
+{
+    jassert(options.storageFormat == juce::PropertiesFile::storeAsXML);
+}
+
+ZylSettingsFile::~ZylSettingsFile()
+{
+    delayedWrite->stopTimer();
+    writeIfNeeded();
+    // The properties file would save what is left through its own writer.
+    setNeedsToBeSaved(false);
+}
+
+bool ZylSettingsFile::writeIfNeeded()
+{
+    const juce::ScopedLock valuesLock(getLock());
+    delayedWrite->stopTimer();
+    if (!needsToBeSaved())
+        return true;
+    if (!write())
+        return false;
+    setNeedsToBeSaved(false);
+    return true;
+}
+
+bool ZylSettingsFile::write()
+{
+    const auto& settingsFile = getFile();
+    const auto written = ZylFileWriter::writtenFileOf(settingsFile);
+    if (options.doNotSave || written == juce::File() || written.isDirectory()
+        || !written.getParentDirectory().createDirectory())
+        return false;
+
+    // The file as the properties file writes it (its read takes back exactly that).
+    juce::XmlElement document(kFileTag);
+    const auto& values = getAllProperties();
+    for (int i = 0; i < values.size(); ++i)
+        addAsSaved(document, values.getAllKeys()[i], values.getAllValues()[i]);
+    const auto text = textOf(document);
+
+    std::unique_ptr<juce::InterProcessLock::ScopedLockType> processLock;
+    if (options.processLock != nullptr)
+    {
+        processLock = std::make_unique<juce::InterProcessLock::ScopedLockType>(*options.processLock);
+        if (!processLock->isLocked())
+            return false;
+    }
+    return ZylFileWriter::replaceWithData(settingsFile, text.data(), text.size());
+}
+
+void ZylSettingsFile::propertyChanged()
+{
+    sendChangeMessage();
+    setNeedsToBeSaved(true);
+    if (options.millisecondsBeforeSaving > 0)
+        delayedWrite->startTimer(options.millisecondsBeforeSaving);
+    else if (options.millisecondsBeforeSaving == 0)
+        writeIfNeeded();
+}
+
 bool ZylSettingsFile::isSafeToParse(const void* data, size_t size)
 {
     if (data == nullptr || size > static_cast<size_t>(kMaxSize))
@@ -189,7 +284,7 @@ bool ZylSettingsFile::isSafeToParse(const void* data, size_t size)
         bytes += 3;
         size -= 3;
     }
-    return nodesOfSafeText(bytes, size).has_value();
+    return nodesOfSafeText(bytes, size, fileBounds()).has_value();
 }
 
 juce::StringArray ZylSettingsFile::dropValuesThatCannotBeKept(juce::PropertySet& settings)
@@ -221,7 +316,7 @@ juce::StringArray ZylSettingsFile::dropValuesThatCannotBeKept(juce::PropertySet&
             const auto valueBytes = static_cast<juce::int64>(text.size()) - frame;
             std::optional<int> valueNodes;
             if (bytes + valueBytes <= kMaxSize)
-                valueNodes = asElement ? nodesOfSafeText(text.data(), text.size())
+                valueNodes = asElement ? nodesOfSafeText(text.data(), text.size(), settingsBounds())
                                        : countXmlNodesWithinBounds(text.data(), text.size(), settingsBounds());
             if (valueNodes && nodes + *valueNodes - 1 <= maxNodes)
             {
@@ -247,21 +342,34 @@ bool ZylSettingsFile::isSafeToParse(const juce::File& file)
 
 ZylSettingsFile::Prepared ZylSettingsFile::prepare(const juce::File& file)
 {
-    const auto folder = file.getParentDirectory();
-    const auto oldest = juce::Time::getCurrentTime() - juce::RelativeTime::seconds(kLeftoverAgeSeconds);
-    for (const auto& entry : juce::RangedDirectoryIterator(folder, false, "*",
-                                                           juce::File::findFiles))
-        if (isLeftoverOf(entry.getFile(), file) && entry.getModificationTime() < oldest)
-            entry.getFile().deleteFile();
+    // Saves write where the links lead, and leave their temporary files there.
+    const auto written = ZylFileWriter::writtenFileOf(file);
+    if (written != juce::File())
+    {
+        const auto oldest = juce::Time::getCurrentTime() - juce::RelativeTime::seconds(kLeftoverAgeSeconds);
+        for (const auto& entry : juce::RangedDirectoryIterator(written.getParentDirectory(), false, "*",
+                                                               juce::File::findFiles))
+            if (isLeftoverOf(entry.getFile(), written) && entry.getModificationTime() < oldest)
+                entry.getFile().deleteFile();
+    }
 
     if (!file.existsAsFile() || isSafeToParse(file))
         return {};
+    return moveAside(file);
+}
+
+ZylSettingsFile::Prepared ZylSettingsFile::moveAside(const juce::File& file)
+{
     // The user may want to look into the file or mend it: it is moved, never deleted, and what
-    // has that name already (a file moved aside before, a folder of the user's) stays.
-    auto aside = damagedFileOf(file);
+    // has that name already (a file moved aside before, a folder of the user's) stays. Through a
+    // link, the file itself moves: the link stays, for the next save to write through.
+    const auto written = ZylFileWriter::writtenFileOf(file);
+    if (written == juce::File() || !written.existsAsFile())
+        return { Prepared::Outcome::leftInPlace, {} };
+    auto aside = damagedFileOf(written);
     if (aside.exists())
         aside = aside.getNonexistentSibling();
-    if (file.moveFileTo(aside))
+    if (written.moveFileTo(aside))
         return { Prepared::Outcome::movedAside, aside };
     return { Prepared::Outcome::leftInPlace, {} };
 }

@@ -277,7 +277,7 @@ private:
     bool name(std::string& out)
     {
         const auto start = i;
-        if (i >= n || !isNameStart(s[i]))
+        if (i >= n || !(bounds.namesMayBeginWithAnyNameCharacter ? isNameChar(s[i]) : isNameStart(s[i])))
             return false;
         while (i < n && isNameChar(s[i]))
             ++i;

@@ -66,13 +66,16 @@ constexpr int kMaxStateNodes = 131072;
 
 // How far a document may reach before the framework's parser reads it: nesting depth,
 // attributes to an element, characters to an attribute value, and nodes in all (elements,
-// attributes and runs of text). The defaults are the state document's bounds.
+// attributes and runs of text), and whether a name may begin with a digit, "-" or "." (as the
+// framework's parser reads it; XML's own names begin with a letter, "_" or ":"). The defaults
+// are the state document's bounds.
 struct ZylXmlBounds
 {
     int maxDepth = kMaxStateXmlDepth;
     int maxAttributes = kMaxStateAttributes;
     int maxTextLength = kMaxStateTextLength;
     int maxNodes = kMaxStateNodes;
+    bool namesMayBeginWithAnyNameCharacter = false;
 };
 
 // Whether the bytes are valid UTF-8 and a well-formed document of the simple shape the state

@@ -74,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // then the properties file reads what is left.
     const auto opened = lumenfoldApplication::openSettingsFile(settingsFile);
     // The folder is writable: a damaged file is always moved aside, never left unread in place.
-    auto* file = dynamic_cast<juce::PropertiesFile*>(opened.get());
+    auto* file = dynamic_cast<ZylSettingsFile*>(opened.get());
     if (file == nullptr)
         zylfuzz::fail("a settings file was left in place");
     auto& settings = *file;
@@ -84,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // A change is saved as the program saves it, which parses every value that looks like XML
     // again.
     settings.setValue("windowX", 1);
-    if (!settings.saveIfNeeded())
+    if (!settings.writeIfNeeded())
         zylfuzz::fail("the settings file could not be saved");
     checkNextStart(settings.getAllProperties());
     if (settings.getValue("filterState").isEmpty())

@@ -27,8 +27,8 @@
 #    server with "<< none >>" and "system" chosen again brings the sound back; the exit stores the
 #    JACK setup.
 # 7. Damaged settings: a stored state of another product, of major version 3, a program's
-#    document in place of the bank's, random bytes, text that is not base64; an unknown audio
-#    device; a settings file that is not XML, one of 40,000 nested elements (moved aside to
+#    document in place of the bank's, random bytes, text that is not base64 (each moved aside
+#    with its file); an unknown audio device; a settings file that is not XML, one of 40,000 nested elements (moved aside to
 #    lumenfold.settings.damaged), one the XML parser loops on, one with a value the properties
 #    file's read writes with a line end it lacks, and none at all. Each starts the window at its
 #    size, which exits cleanly and stores the factory state again.
@@ -119,7 +119,17 @@
 # 34. Under "Trigger & hold cell", two space-bar taps, on middle C and on the C above, the pointer
 #    moved between them in one command: the grid shows the second cell's chord latched, as after
 #    the same taps half a second apart.
-# 40. Under openbox, with the desktop's own chooser (a zenity stand-in, scripts/e2e/zenity.py, on
+# 35. A nearly full disk at exit (a home folder on a 512 KiB tmpfs; skipped where none can be
+#    mounted): with the free space swept in 4 KiB steps across the last buffer of the settings
+#    file's write, the renamed preset is written whole, or the old file is kept byte for byte and
+#    one line on stderr names it; both happen in the sweep.
+# 36. A stored state damaged by one character (one base64 character taken from its middle; a
+#    second, damaged copy after the good one): the factory preset shows, the file goes aside whole
+#    to lumenfold.settings.damaged with one line on stderr naming it, the exit writes a new file
+#    and the next start says nothing.
+# 37. A settings file that is a relative symbolic link to a folder of the user's own: the stored
+#    preset shows, the exit writes the renamed preset into the linked file, and the link stays.
+# 38. Under openbox, with the desktop's own chooser (a zenity stand-in, scripts/e2e/zenity.py, on
 #    the program's PATH alone): "Save Preset As..." runs it without its own question before a
 #    file is replaced; its window is a modal transient of the program's window, above it; under
 #    it the window takes no input (Settings > "Restore Defaults" does not open, a click brings the
@@ -142,10 +152,10 @@
 # account of the 10 s before it. Each step's line gives the seconds since the run began.
 #
 # The steps live in groups, sourced in this order from scripts/e2e/<group>.sh after the helpers
-# of scripts/e2e/lib.sh: start (1 to 6), settings (7, 9, 10, 13, 14, 15, 28, 31), controls (8,
-# 11, 12, 16 to 20), presses (21 to 25, 32 to 34), choosers (26, 27, 30, 40) and idle (29). Steps 1
-# to 6 leave the state the later groups start from (the renamed preset stored, its screenshot);
-# a group run without them makes that state first, in a short run of the program.
+# of scripts/e2e/lib.sh: start (1 to 6), settings (7, 9, 10, 13, 14, 15, 28, 31, 35 to 37),
+# controls (8, 11, 12, 16 to 20), presses (21 to 25, 32 to 34), choosers (26, 27, 30, 38) and
+# idle (29). Steps 1 to 6 leave the state the later groups start from (the renamed preset stored,
+# its screenshot); a group run without them makes that state first, in a short run of the program.
 # LUMENFOLD_E2E_PART names what runs: all (the default), a group or a list of groups
 # ("settings,choosers"), or main, all but presses. Steps 21 to 25 and 32 to 34 depend on no other
 # step: LUMENFOLD_E2E_PART=presses runs them alone beside a run with LUMENFOLD_E2E_PART=main, so

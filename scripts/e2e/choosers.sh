@@ -1,5 +1,5 @@
 # Sourced by scripts/e2e.sh (scripts/e2e/lib.sh's helpers, the JACK server and the recorder
-# ready, $work/good.settings and renamed.png there): steps 26, 27, 30 and 40, the File menu's
+# ready, $work/good.settings and renamed.png there): steps 26, 27, 30 and 38, the File menu's
 # prompt and choosers: a name typed at once, a window close request, a save chooser's name typed
 # at once, and the desktop's own chooser (zenity) under a window manager. Each starts and ends a
 # program of its own.
@@ -137,7 +137,7 @@ echo "   the name typed at once, with no click, was written as ${written##*/} an
 echo "   question before replacing it named that file; Escape after a click into the field, and in the"
 echo "   folder box reached by Tab, closed the chooser"
 
-step "40. the desktop's own chooser (zenity, under openbox): the window takes no input while it is open, it stays above the window, and a close request cancels it and ends the program"
+step "38. the desktop's own chooser (zenity, under openbox): the window takes no input while it is open, it stays above the window, and a close request cancels it and ends the program"
 # A zenity stand-in (scripts/e2e/zenity.py: it records how it is run and shows a window of a
 # process of its own, as zenity does) on the program's PATH alone: the framework runs it for every
 # file chooser. It is never installed on the machine.

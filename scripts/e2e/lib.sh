@@ -351,7 +351,7 @@ type_into_display() {
 }
 
 # Starts openbox on the run's display (sets wm_pid) and waits until it manages windows; ends with
-# stop_window_manager. Steps 32, 33 and 40 run under it, as a desktop user's program does.
+# stop_window_manager. Steps 32, 33 and 38 run under it, as a desktop user's program does.
 start_window_manager() {
   openbox --sm-disable > "$out/openbox.log" 2>&1 &
   wm_pid=$!

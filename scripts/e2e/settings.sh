@@ -1,8 +1,9 @@
 # Sourced by scripts/e2e.sh (scripts/e2e/lib.sh's helpers, the JACK server and the recorder
 # ready, $work/kept.settings and $work/good.settings there): the settings file's steps, 7, 9, 10,
-# 13, 14, 15, 28 and 31: damaged files, quit signals, a full disk, a read-only folder, a home
-# that cannot be made, values edited by hand. Step 13 takes the file of 40,000 nested elements
-# and the factory window's screenshot that step 7 made.
+# 13, 14, 15, 28, 31, 35, 36 and 37: damaged files, quit signals, a full disk, a read-only
+# folder, a home that cannot be made, values edited by hand, a disk too full for the settings, a
+# stored state damaged by one character, a linked settings file. Steps 13 and 36 take the
+# factory window's screenshot that step 7 made, step 13 its file of 40,000 nested elements.
 
 step "7. damaged settings"
 cp "$work/kept.settings" "$work/good.settings"
@@ -17,13 +18,18 @@ damaged_start() {
   echo "   $what: started with the factory state and closed cleanly"
 }
 # The stored states are spoilt copies of the good one, which holds the renamed preset: a state
-# taken in spite of its damage would show that name again.
-for kind in foreign-name version-3 program-document random; do
-  write_settings "$("${checks[@]}" damaged-state "$work/good.settings" "$kind")"
+# taken in spite of its damage would show that name again. Each goes aside with its file.
+for kind in foreign-name version-3 program-document random not-base64; do
+  rm -f "$HOME/.lumenfold/"*.damaged
+  if [ "$kind" = not-base64 ]; then
+    write_settings "%%% not base64 %%%"
+  else
+    write_settings "$("${checks[@]}" damaged-state "$work/good.settings" "$kind")"
+  fi
+  cp "$settings" "$work/damaged.settings"
   damaged_start "stored state: $kind" "$kind"
+  cmp -s "$work/damaged.settings" "$settings.damaged" || die "stored state: $kind: the file was not moved aside whole"
 done
-write_settings "%%% not base64 %%%"
-damaged_start "stored state: not base64" not-base64
 write_settings "" '<DEVICESETUP deviceType="JACK" audioOutputDeviceName="Unplugged" audioInputDeviceName="Unplugged"/>'
 damaged_start "unknown audio device" unknown-device
 printf '\001\002 not a settings file <<<' > "$settings"
@@ -262,3 +268,115 @@ for key in $dropped_keys; do
   if "${checks[@]}" setting "$settings" "$key" > /dev/null 2>&1; then die "hand edits: the value \"$key\" was stored again"; fi
 done
 echo "   the six values were dropped with a line each, the note kept; the renamed preset was read after the restart"
+
+step "35. a nearly full disk at exit: the settings file is written whole, or kept and the failure said"
+# A home folder on a 512 KiB tmpfs (skipped where none can be mounted, as for a user who is not
+# root) filled so that the free space sweeps in 4 KiB steps from 12 KiB below the size of the
+# settings file to 12 KiB above it, across the last buffer of its write: the preset is renamed
+# and the program exited each time. Either the new file is whole (the new name is stored), or
+# the old one is kept byte for byte and one line on stderr names it. A file cut short used to be
+# left with no word, and the next start moved it aside with every preset.
+small="$work/small"
+mkdir -p "$small"
+if mount -t tmpfs -o size=512k tmpfs "$small" 2> /dev/null; then
+  trap 'umount "$small" 2> /dev/null; cleanup' EXIT
+  small_settings="$small/.lumenfold/lumenfold.settings"
+  size_kib=$(($(stat -c %s "$work/good.settings") / 1024))
+  written=0 kept=0
+  for free in $(seq $((size_kib - 12)) 4 $((size_kib + 12))); do
+    find "$small" -mindepth 1 -delete
+    mkdir -p "$small/.lumenfold"
+    cp "$work/good.settings" "$small_settings"
+    avail=$(df -k --output=avail "$small" | tail -n 1)
+    dd if=/dev/zero of="$small/filler" bs=1k count=$((avail - free)) 2> /dev/null || true
+    log_start=$(($(wc -l < "$out/program.log") + 1))
+    start_program env HOME="$small"
+    type_preset_name "E2E Full $free"
+    xdotool key Return
+    sleep 0.8
+    exit_program
+    if output_has state "$small_settings" "n=\"E2E Full $free\"" 2> /dev/null; then
+      written=$((written + 1))
+      echo "   $free KiB free: the new file written whole"
+    else
+      cmp -s "$work/good.settings" "$small_settings" \
+        || die "full disk, $free KiB free: the settings file is neither the new one whole nor the old one"
+      notices=$(notices_about "$log_start" "$small_settings")
+      [ "$notices" -eq 1 ] || die "full disk, $free KiB free: $notices lines on stderr name the settings file, not 1"
+      kept=$((kept + 1))
+      echo "   $free KiB free: the old file kept, and one line on stderr says so"
+    fi
+  done
+  umount "$small"
+  trap cleanup EXIT
+  [ "$written" -gt 0 ] && [ "$kept" -gt 0 ] || die "full disk: the free space did not sweep across the write ($written written, $kept kept)"
+else
+  echo "   skipped: no tmpfs could be mounted here"
+fi
+
+step "36. a stored state damaged by one character goes aside with the file, which a line names"
+# One base64 character taken from the middle of the stored state; and a second copy so damaged
+# after the good one (a hand edit that doubled it). The window opens with the factory preset,
+# one line on stderr names lumenfold.settings.damaged, which holds the damaged file byte for
+# byte; the exit writes the factory state to a new file and leaves the one aside alone; the
+# next start says nothing. The damaged state used to be written over at the first exit.
+for kind in one-character-out doubled; do
+  /usr/bin/python3 -c '
+import re, sys
+text = open(sys.argv[1]).read()
+match = re.search(r"(<VALUE name=\"filterState\" val=\")([^\"]*)(\"/>)", text)
+state = match.group(2)
+dot = state.index(".")
+middle = dot + (len(state) - dot) // 2
+damaged = state[:middle] + state[middle + 1:]
+if sys.argv[2] == "doubled":
+    text = text.replace("</PROPERTIES>", match.group(1) + damaged + match.group(3) + "</PROPERTIES>")
+else:
+    text = text.replace(state, damaged)
+sys.stdout.write(text)
+' "$work/good.settings" "$kind" > "$work/damaged.settings"
+  rm -f "$HOME/.lumenfold/"*.damaged
+  cp "$work/damaged.settings" "$settings"
+  log_start=$(($(wc -l < "$out/program.log") + 1))
+  start_program
+  shoot "damaged-$kind"
+  check "stored state $kind: the factory preset" same "$out/damaged-missing.png" "$out/damaged-$kind.png" \
+    $((X + preset_x)) $((Y + preset_y)) "$preset_w" "$preset_h"
+  exit_program
+  cmp -s "$work/damaged.settings" "$settings.damaged" || die "stored state $kind: the file was not moved aside whole"
+  notices=$(notices_about "$log_start" "$settings.damaged")
+  [ "$notices" -eq 1 ] || die "stored state $kind: $notices lines on stderr name the file aside, not 1"
+  if stored_state_has 'E2E Preset'; then die "stored state $kind: the damaged state was taken"; fi
+  log_start=$(($(wc -l < "$out/program.log") + 1))
+  start_program
+  exit_program
+  [ "$(notices_about "$log_start" lumenfold)" -eq 0 ] || die "stored state $kind: the next start said something"
+  cmp -s "$work/damaged.settings" "$settings.damaged" || die "stored state $kind: the file aside changed"
+  echo "   stored state $kind: the factory preset, the file aside whole and named in one line, a clean next start"
+done
+rm -f "$HOME/.lumenfold/"*.damaged
+
+step "37. a settings file linked from a folder of the user's own is written through the link"
+# ~/.lumenfold/lumenfold.settings a relative link to a file kept elsewhere (dotfiles): the start
+# shows the preset stored there, the exit writes the renamed preset into that file, and the link
+# stays a link. The first exit used to put a plain file in its place.
+mkdir -p "$work/dotfiles"
+cp "$work/good.settings" "$work/dotfiles/lumenfold.settings"
+rm -f "$settings"
+ln -s ../../dotfiles/lumenfold.settings "$settings"
+start_program
+shoot linked
+check "linked settings: the stored preset is shown" same "$out/renamed.png" "$out/linked.png" \
+  $((X + preset_x)) $((Y + preset_y)) "$preset_w" "$preset_h"
+type_preset_name "E2E Through A Link"
+xdotool key Return
+sleep 0.8
+exit_program
+[ -L "$settings" ] && [ "$(readlink "$settings")" = ../../dotfiles/lumenfold.settings ] \
+  || die "linked settings: the link was replaced"
+output_has state "$work/dotfiles/lumenfold.settings" 'n="E2E Through A Link"' \
+  || die "linked settings: the renamed preset was not written to the linked file"
+[ "$(ls -A "$work/dotfiles")" = lumenfold.settings ] || die "linked settings: files left beside the linked file: $(ls -A "$work/dotfiles")"
+echo "   the link stays, and the file it leads to holds the renamed preset"
+rm -f "$settings"
+cp "$work/good.settings" "$settings"

@@ -13,11 +13,13 @@
 #include "framework/ZylDomain.h"
 #include "framework/ZylParameter.h"
 #include "framework/ZylProgramModule.h"
+#include "framework/ZylSettingsFile.h"
 #include "framework/ZylValue.h"
 #include "modules/ZylTransportModule.h"
 #include "space/ZylSpaceModule.h"
 #include "framework/ZylStateXml.h"
 #include "tests/TestHelpers.h"
+#include "tests/ZylFileWriterTestSupport.h"
 #include "tests/framework/ZylSettingsFileTestSupport.h"
 #include "tests/ui/ZylFakeUiSeam.h"
 
@@ -145,6 +147,15 @@ juce::String stateText(juce::AudioProcessor& processor)
 }
 
 MainAppWindow::Options testOptions();
+
+// A stored state with one base64 character taken out of its middle.
+juce::String withoutOneBase64Character(const juce::String& state)
+{
+    // The byte count, a ".", then the characters (of which "." is one).
+    const auto dot = state.indexOfChar('.');
+    const auto middle = dot + (state.length() - dot) / 2;
+    return state.substring(0, middle) + state.substring(middle + 1);
+}
 
 // The factory state as a window started without settings shows it (the editor adds its own
 // properties to the processor's state).
@@ -634,6 +645,295 @@ TEST_F(MainAppWindowTest, AnExitThatCannotWriteTheSettingsSaysSoOnceNamingTheFil
     EXPECT_FALSE(settingsFile().exists());
     ASSERT_EQ(lines.getLines().size(), 1u);
     EXPECT_TRUE(lines.getLines()[0].contains(settingsFile().getFullPathName()));
+}
+
+// A disk with less room left than the last buffer of the settings file: the write at exit comes
+// up short, or fails, and the file keeps every byte it held (the presets of the run before), with
+// one line naming it; the next start reads it whole.
+TEST_F(MainAppWindowTest, AnExitOnADiskTooFullKeepsTheOldSettingsFileWholeAndSaysSo)
+{
+    for (const auto where : zyltest::FullDisk::kinds())
+    {
+        SCOPED_TRACE(static_cast<int>(where));
+        folder.deleteRecursively();
+        folder.createDirectory();
+        open();
+        filter().changeProgramName(0, "Saved before the disk filled");
+        close();
+        const auto before = settingsFile().loadFileAsString();
+        ASSERT_TRUE(before.contains("filterState"));
+
+        open();
+        filter().changeProgramName(0, "Renamed on a full disk");
+        {
+            const zyltest::FullDisk fullDisk(where);
+            ZylDebugCapture capture;
+            close();
+            ASSERT_EQ(capture.getLines().size(), 1u);
+            EXPECT_TRUE(capture.getLines()[0].contains(settingsFile().getFullPathName()));
+        }
+        EXPECT_TRUE(settingsFile().loadFileAsString() == before);
+        EXPECT_EQ(folder.getNumberOfChildFiles(juce::File::findFilesAndDirectories), 1);
+
+        ZylDebugCapture capture;
+        open();
+        EXPECT_EQ(filter().getProgramName(0), juce::String("Saved before the disk filled"));
+        close();
+        EXPECT_TRUE(capture.getLines().empty());
+    }
+}
+
+// A stored state the program cannot read, next to values it can: the file is moved aside whole
+// with it (the user's presets may still be mended by hand), one line names where, the run starts
+// with the factory presets and its exit writes a new file; the file aside is never written over.
+TEST_F(MainAppWindowTest, AStoredStateTheProgramCannotReadGoesAsideWithTheFileAndIsNamed)
+{
+    // The stored state's attribute in the file, as the exit wrote it.
+    const auto stateAttribute = [](const juce::String& file) {
+        return file.fromFirstOccurrenceOf("<VALUE name=\"filterState\"", true, false)
+            .upToFirstOccurrenceOf("/>", true, false);
+    };
+    struct Case
+    {
+        const char* what;
+        std::function<juce::String(const juce::String& file, const juce::String& state)> edit;
+    };
+    const std::vector<Case> cases {
+        { "one base64 character taken from the middle",
+          [&](const juce::String& file, const juce::String& state) {
+              return file.replace(state, withoutOneBase64Character(state));
+          } },
+        { "a second copy, damaged, after the good one",
+          [&](const juce::String& file, const juce::String& state) {
+              const auto attribute = stateAttribute(file);
+              return file.replace("</PROPERTIES>", attribute.replace(state, withoutOneBase64Character(state))
+                                                       + "</PROPERTIES>");
+          } },
+        { "text that is not base64",
+          [](const juce::String& file, const juce::String& state) { return file.replace(state, "%%% not base64 %%%"); } },
+        { "another product's state",
+          [](const juce::String& file, const juce::String& state) {
+              return file.replace(state, editedFactoryState([](juce::XmlElement&, juce::XmlElement& root) {
+                                      root.setAttribute(kName, "someotherproduct");
+                                  }));
+          } },
+        { "a single program's state",
+          [](const juce::String& file, const juce::String& state) {
+              return file.replace(state, editedFactoryState([](juce::XmlElement& top, juce::XmlElement&) {
+                                      top.setTagName("fxp");
+                                  }));
+          } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        folder.deleteRecursively();
+        folder.createDirectory();
+        open();
+        filter().changeProgramName(0, "The user's preset");
+        const auto state = stateText(filter());
+        close();
+        const auto damaged = c.edit(settingsFile().loadFileAsString(), state);
+        ASSERT_TRUE(damaged != settingsFile().loadFileAsString());
+        ASSERT_TRUE(settingsFile().replaceWithText(damaged));
+        const auto aside = settingsFile().getSiblingFile(settingsName + ".damaged");
+
+        {
+            ZylDebugCapture capture;
+            open();
+            EXPECT_TRUE(stateText(filter()) == factoryState());
+            EXPECT_TRUE(aside.loadFileAsString() == damaged);
+            ASSERT_EQ(capture.getLines().size(), 1u);
+            EXPECT_TRUE(capture.getLines()[0].contains(settingsFile().getFullPathName()));
+            EXPECT_TRUE(capture.getLines()[0].contains(aside.getFullPathName()));
+            filter().changeProgramName(0, "After the damage");
+            close();
+        }
+        EXPECT_TRUE(aside.loadFileAsString() == damaged);
+
+        ZylDebugCapture capture;
+        open();
+        EXPECT_EQ(filter().getProgramName(0), juce::String("After the damage"));
+        close();
+        EXPECT_TRUE(capture.getLines().empty());
+        EXPECT_TRUE(aside.loadFileAsString() == damaged);
+    }
+}
+
+#if ! JUCE_WINDOWS
+// A settings file kept in a folder of the user's own and linked into place: each exit writes
+// the file the links lead to, beside it, and the links stay; the next start reads it. A link
+// that leads nowhere yet is written through as well; a loop of links cannot be written, which
+// the exit says, leaving the links as they were.
+TEST_F(MainAppWindowTest, ASettingsFileThatIsALinkIsWrittenThroughAndStaysALink)
+{
+    struct Case
+    {
+        const char* what;
+        juce::String link;         // what the settings file links to
+        juce::String secondLink;   // when not empty: that file in turn links here
+        bool targetExists;
+        bool damaged;              // the file linked to holds an unreadable state
+    };
+    const auto dotfiles = [this] { return folder.getChildFile("dotfiles"); };
+    const std::vector<Case> cases {
+        { "an absolute link", "", "", true, false },
+        { "a relative link", "dotfiles/lumenfold.settings", "", true, false },
+        { "a link to a link", "middle.settings", "dotfiles/lumenfold.settings", true, false },
+        { "a link to a file not there yet", "", "", false, false },
+        { "a link to a file with an unreadable state", "", "", true, true },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        folder.deleteRecursively();
+        folder.createDirectory();
+        const auto target = dotfiles().getChildFile("lumenfold.settings");
+        ASSERT_TRUE(dotfiles().createDirectory());
+        if (c.targetExists)
+        {
+            open();
+            filter().changeProgramName(0, "Kept in the dotfiles");
+            const auto state = stateText(filter());
+            close();
+            ASSERT_TRUE(settingsFile().moveFileTo(target));
+            if (c.damaged)
+            {
+                ASSERT_TRUE(target.replaceWithText(
+                    target.loadFileAsString().replace(state, withoutOneBase64Character(state))));
+            }
+        }
+        const auto targetBytes = target.loadFileAsString();
+        const auto linkText = c.link.isEmpty() ? target.getFullPathName() : c.link;
+        ASSERT_TRUE(juce::File::createSymbolicLink(settingsFile(), linkText, false));
+        if (c.secondLink.isNotEmpty())
+        {
+            ASSERT_TRUE(juce::File::createSymbolicLink(folder.getChildFile(c.link), c.secondLink, false));
+        }
+
+        {
+            ZylDebugCapture capture;
+            open();
+            if (c.targetExists && !c.damaged)
+            {
+                EXPECT_EQ(filter().getProgramName(0), juce::String("Kept in the dotfiles"));
+            }
+            else
+            {
+                EXPECT_TRUE(stateText(filter()) == factoryState());
+            }
+            EXPECT_EQ(capture.getLines().size(), c.damaged ? 1u : 0u);
+            filter().changeProgramName(0, "Written through the link");
+            close();
+        }
+        EXPECT_TRUE(settingsFile().isSymbolicLink());
+        EXPECT_EQ(settingsFile().getNativeLinkedTarget(), linkText);
+        EXPECT_TRUE(target.existsAsFile() && !target.isSymbolicLink());
+        if (c.damaged)
+        {
+            EXPECT_TRUE(target.getSiblingFile("lumenfold.settings.damaged").loadFileAsString() == targetBytes);
+        }
+        // Nothing left beside the link or the file (a temporary file, a file in the link's place).
+        EXPECT_EQ(dotfiles().getNumberOfChildFiles(juce::File::findFilesAndDirectories), c.damaged ? 2 : 1);
+
+        ZylDebugCapture capture;
+        open();
+        EXPECT_EQ(filter().getProgramName(0), juce::String("Written through the link"));
+        close();
+        EXPECT_TRUE(capture.getLines().empty());
+        EXPECT_TRUE(settingsFile().isSymbolicLink());
+    }
+
+    // A loop of links: nothing to write to.
+    folder.deleteRecursively();
+    folder.createDirectory();
+    ASSERT_TRUE(juce::File::createSymbolicLink(settingsFile(), "other.settings", false));
+    ASSERT_TRUE(juce::File::createSymbolicLink(folder.getChildFile("other.settings"), settingsName, false));
+    open();
+    ZylDebugCapture capture;
+    close();
+    ASSERT_EQ(capture.getLines().size(), 1u);
+    EXPECT_TRUE(capture.getLines()[0].contains(settingsFile().getFullPathName()));
+    EXPECT_EQ(settingsFile().getNativeLinkedTarget(), "other.settings");
+    EXPECT_EQ(folder.getNumberOfChildFiles(juce::File::findFilesAndDirectories), 2);
+}
+#endif
+
+// Values edited by hand in element form, each as the properties file writes a value that is
+// XML: beyond a value's bounds (a name with a leading digit, nesting deeper than a value may,
+// more attributes than an element may carry), each is dropped alone at the start with one line
+// naming it, as the same values typed as text are; the presets and every other value are read.
+// What the reader cannot take safely as a file (nesting beyond the file's depth, a shape the
+// reader faults on) still moves the file aside.
+TEST_F(MainAppWindowTest, AValueEditedInElementFormIsDroppedAloneAsInTextForm)
+{
+    const auto nested = [](int depth) {
+        return juce::String::repeatedString("<a>", depth) + juce::String::repeatedString("</a>", depth);
+    };
+    juce::String attributes = "<a";
+    for (int i = 0; i < 1025; ++i)
+        attributes << " a" << i << "=\"1\"";
+    attributes << "/>";
+    enum class Outcome { kept, dropped, fileAside };
+    struct Case
+    {
+        const char* what;
+        juce::String element;
+        Outcome outcome;
+    };
+    const std::vector<Case> cases {
+        { "an attribute whose name begins with a digit", "<a 1=\"x\"/>", Outcome::dropped },
+        { "an element whose name begins with a digit", "<1/>", Outcome::dropped },
+        { "70 nested elements", nested(70), Outcome::dropped },
+        { "64 nested elements", nested(64), Outcome::dropped },
+        { "63 nested elements, as deep as a value may nest", nested(63), Outcome::kept },
+        { "as deep as the file may nest", nested(ZylSettingsFile::kMaxFileDepth - 2), Outcome::dropped },
+        { "one element with 1,025 attributes", attributes, Outcome::dropped },
+        { "one level deeper than the file may nest", nested(ZylSettingsFile::kMaxFileDepth - 1), Outcome::fileAside },
+        { "text before an element that holds one, which the read faults on", "<a>text<b><c/></b></a>",
+          Outcome::fileAside },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        folder.deleteRecursively();
+        folder.createDirectory();
+        open();
+        filter().changeProgramName(0, "Before the edit");
+        close();
+        ASSERT_TRUE(settingsFile().replaceWithText(settingsFile().loadFileAsString().replace(
+            "</PROPERTIES>", "<VALUE name=\"note\">" + c.element + "</VALUE></PROPERTIES>")));
+        const auto edited = settingsFile().loadFileAsString();
+
+        {
+            ZylDebugCapture capture;
+            open();
+            ASSERT_EQ(capture.getLines().size(), c.outcome == Outcome::kept ? 0u : 1u);
+            if (c.outcome == Outcome::dropped)
+            {
+                EXPECT_TRUE(capture.getLines()[0].contains("\"note\""));
+            }
+            if (c.outcome == Outcome::fileAside)
+            {
+                EXPECT_TRUE(settingsFile().getSiblingFile(settingsName + ".damaged").loadFileAsString() == edited);
+                EXPECT_TRUE(stateText(filter()) == factoryState());
+            }
+            else
+            {
+                EXPECT_EQ(filter().getProgramName(0), juce::String("Before the edit"));
+                EXPECT_EQ(window->getSettings().containsKey("note"), c.outcome == Outcome::kept);
+            }
+            filter().changeProgramName(0, "Changed beside the edit");
+            close();
+        }
+
+        ZylDebugCapture capture;
+        open();
+        EXPECT_EQ(filter().getProgramName(0), juce::String("Changed beside the edit"));
+        EXPECT_EQ(window->getSettings().containsKey("note"), c.outcome == Outcome::kept);
+        close();
+        EXPECT_TRUE(capture.getLines().empty());
+    }
 }
 
 TEST_F(MainAppWindowTest, UnknownOrDamagedAudioSetupFallsBackToTheDefaultDevice)

@@ -149,6 +149,24 @@ TEST_F(BankFiles, ASaveToAFullDiskFailsAndKeepsTheOldFile)
     EXPECT_NE(fileBytes(preset), oldPreset);
 }
 
+#if ! JUCE_WINDOWS
+// A bank or preset file kept elsewhere and linked into place is written where the link leads,
+// and the link stays.
+TEST_F(BankFiles, ASaveOverALinkWritesTheFileItLeadsTo)
+{
+    StateTree tree;
+    const auto elsewhere = folder.getChildFile("elsewhere");
+    ASSERT_TRUE(elsewhere.createDirectory());
+    const auto bank = folder.getChildFile("linked.fxb");
+    ASSERT_TRUE(juce::File::createSymbolicLink(bank, "elsewhere/kept.fxb", false));
+    ASSERT_TRUE(tree.root->saveBankToFile(bank));
+    EXPECT_TRUE(bank.isSymbolicLink());
+    EXPECT_EQ(bank.getNativeLinkedTarget(), "elsewhere/kept.fxb");
+    EXPECT_TRUE(tree.root->loadBankFromFile(elsewhere.getChildFile("kept.fxb")));
+    EXPECT_EQ(elsewhere.getNumberOfChildFiles(juce::File::findFilesAndDirectories), 1);
+}
+#endif
+
 // Every damaged or foreign file is refused with the state left byte for byte as it was.
 TEST_F(BankFiles, DamagedFilesAreRefusedAndChangeNothing)
 {

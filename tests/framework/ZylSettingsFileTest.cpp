@@ -1,11 +1,15 @@
 #include "framework/ZylSettingsFile.h"
+#include "framework/ZylFileWriter.h"
+#include "tests/TestHelpers.h"
 #include "tests/framework/ZylSettingsFileTestSupport.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -79,8 +83,20 @@ TEST_F(SettingsFileCheck, WhatJuceWritesIsSafeToParseAndDeepOrMalformedFilesAreN
         { "written by juce::PropertiesFile", { good, true } },
         { "names and values with any character", { writtenByJuce(zyltest::everyKindOfCharacter()), true } },
         { "with a byte order mark", { "\xEF\xBB\xBF" + good, true } },
-        { "nested as deep as allowed", { nested(ZylSettingsFile::kMaxDepth), true } },
-        { "one level deeper", { nested(ZylSettingsFile::kMaxDepth + 1), false } },
+        { "nested as deep as allowed", { nested(ZylSettingsFile::kMaxFileDepth), true } },
+        { "one level deeper", { nested(ZylSettingsFile::kMaxFileDepth + 1), false } },
+        // Values edited by hand in element form beyond a value's bounds: the start reads the
+        // file and drops each alone.
+        { "a value's element with an attribute whose name begins with a digit",
+          { "<PROPERTIES><VALUE name=\"a\"><a 1=\"x\"/></VALUE></PROPERTIES>", true } },
+        { "a value's element whose name begins with a digit, a minus or a dot",
+          { "<PROPERTIES><VALUE name=\"a\"><1><-b/><.c/></1></VALUE></PROPERTIES>", true } },
+        { "a value's element with more attributes than a value may hold", { [] {
+              std::string text = "<PROPERTIES><VALUE name=\"a\"><a";
+              for (int i = 0; i < 2000; ++i)
+                  text += " a" + std::to_string(i) + "=\"1\"";
+              return text + "/></VALUE></PROPERTIES>";
+          }(), true } },
         { "40,000 nested elements", { nested(40000), false } },
         { "a million tiny elements", { "<PROPERTIES>" + [] {
               std::string many;
@@ -319,4 +335,41 @@ TEST_F(SettingsFileCheck, DropsAloneEachValueTheSaveCouldNotWriteBackIntoAFileTh
             }
         }
     }
+}
+
+// The write a change starts after the delay goes through the checked writer as the one at exit
+// does (the properties file's own would have written a file cut short on a nearly full disk): one
+// that fails leaves the file as it was and the values still to be written, which the write at
+// exit then takes.
+TEST_F(SettingsFileCheck, TheDelayedWriteAfterAChangeIsCheckedAndAFailedOneKeepsTheFile)
+{
+    const auto good = writtenByJuce();
+    ASSERT_TRUE(settings().replaceWithData(good.data(), good.size()));
+    auto options = juce::PropertiesFile::Options();
+    options.storageFormat = juce::PropertiesFile::storeAsXML;
+    options.millisecondsBeforeSaving = 1;
+    {
+        ZylSettingsFile file(settings(), options);
+        auto opened = std::make_shared<std::atomic<int>>(0);
+        {
+            // A stream that cannot be opened, as on a disk with no room for the file at all.
+            const ZylFileWriter::ScopedStreamOpener cannotOpen(
+                [opened](const juce::File&) -> std::unique_ptr<juce::FileOutputStream> {
+                    ++*opened;
+                    return nullptr;
+                });
+            file.setValue("windowX", 99);
+            for (int i = 0; i < 1000 && *opened == 0; ++i)
+            {
+                zyltest::drainMessageQueue();
+                juce::Thread::sleep(10);
+            }
+            ASSERT_GT(opened->load(), 0);
+        }
+        EXPECT_EQ(settings().loadFileAsString().toStdString(), good);
+        EXPECT_TRUE(file.needsToBeSaved());
+    }
+    juce::PropertiesFile again(settings(), options);
+    EXPECT_EQ(again.getIntValue("windowX"), 99);
+    EXPECT_EQ(again.getValue("name"), juce::CharPointer_UTF8("system & \xc3\xa9"));
 }
