@@ -157,11 +157,13 @@ if [ -z "${LUMENFOLD_E2E_DISPLAY:-}" ]; then
   # JUCEJack, the JuceJackDummy of each device scan, the recorder) and may take each other's
   # socket as one opens while the other opens or closes. Where the run may make a mount
   # namespace (as root), it gets a /dev/shm of its own.
+  # The run proper ends with the xvfb-run that runs it (killed, it leaves its display server
+  # and its child behind): its watchdog then ends what it started (see start_watchdog).
   if [ "$(id -u)" = 0 ] && unshare -m true 2> /dev/null; then
     exec unshare -m bash -c 'mount -t tmpfs -o mode=1777 lumenfold-e2e-shm /dev/shm &&
-      exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$1"' "$0" "$build"
+      exec xvfb-run -a -s "-screen 0 1280x1024x24" setpriv --pdeathsig KILL "$0" "$1"' "$0" "$build"
   fi
-  exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$build"
+  exec xvfb-run -a -s "-screen 0 1280x1024x24" setpriv --pdeathsig KILL "$0" "$build"
 fi
 
 rm -rf "$out"
@@ -171,6 +173,11 @@ work=$(mktemp -d)
 export HOME="$work/home"
 settings="$HOME/.lumenfold/lumenfold.settings"
 mkdir -p "$HOME/.lumenfold"
+# Every process the run starts carries this mark in its environment: once the run is gone, also
+# when it was killed outright (kill -9 runs no trap), its watchdog ends those still there, so
+# that no JACK server, recorder or program of it lives on holding the lock below.
+export LUMENFOLD_E2E_RUN="$e2e_name:$$"
+start_watchdog
 # A server of our own name, so that a user's JACK is left alone; one run at a time on a machine
 # (the same name lets a server killed before it could clean up be replaced).
 exec 9> "/tmp/$e2e_name.lock"
