@@ -190,10 +190,14 @@ levels="$out/levels.txt"
 : > "$levels"
 # The machine and the run's processes, looked at every 0.2 s for the account of a timed check
 # that fails (scripts/e2e/monitor.py; checks.py reads monitor.txt beside the levels). The
-# processes it watches are named in $watched as they start: the display server now, the JACK
-# server, the recorder and the program later.
+# processes it watches are named in $watched as they start: the display server and the run's
+# shell now, the JACK server, the recorder and the program later. Each xdotool command's start
+# and end go to input.txt beside them (lib.sh's xdotool).
 watched="$work/watched"
 watch_process display "$(pgrep -P "$PPID" -x Xvfb | head -n 1 || true)"
+# The input side: this shell and the commands it runs (xdotool makes the input and the shell
+# times it), so that a late input is not taken for a slow program.
+watch_process input "$$+"
 /usr/bin/python3 "$top/scripts/e2e/monitor.py" "$out/monitor.txt" "$watched" $$ \
   >> "$out/monitor.log" 2>&1 &
 

@@ -59,6 +59,17 @@ cleanup() {
   rm -rf "$work"
 }
 
+# xdotool, timed: each command's start and end (wall-clock seconds) and its first word go to
+# input.txt beside the levels, for the account of a timed check that fails: by the command's end
+# its requests have gone to the display server (it flushes them as it closes the display), so a
+# late input shows there rather than as a slow program.
+xdotool() {
+  local started=$EPOCHREALTIME status=0
+  command xdotool "$@" || status=$?
+  echo "$started $EPOCHREALTIME $1" >> "$out/input.txt"
+  return "$status"
+}
+
 step() { echo "== $* (at $SECONDS s)"; }
 # Ends the run: what failed, the load then, and (unless a timed check gave its own account) what
 # the recording, the machine and the run's processes showed over the 10 s before, so that a busy
