@@ -119,10 +119,13 @@
 # missing of scripts/packages.txt and scripts/packages-e2e.txt (only then does it need apt, the
 # network and root). Exits non-zero on the first failed check. A failed check that times the
 # program (sound, silence, held, quiet) says how late it was and gives an account of that time:
-# the recorder's late blocks, the load, and how long the program, the display server, the JACK
-# server and the recorder ran and waited for a CPU, as scripts/e2e/monitor.py saw them every
-# 0.2 s, so that a busy machine is told from a slow program; any other failure gives the same
-# account of the 10 s before it. Each step's line gives the seconds since the run began.
+# the recorder's late blocks, the load, how long the input commands (xdotool) took, and how long
+# the run's shell with its commands, the program, the display server, the JACK server and the
+# recorder ran and waited for a CPU, as scripts/e2e/monitor.py saw them every 0.2 s; its reading
+# sets the seconds the check was late against those waits, so that a busy machine or a late
+# input is told from a slow program; any other failure gives the same account of the 10 s
+# before it. Each step's line gives the seconds since the run began. A run killed outright
+# (kill -9) leaves nothing behind: its watchdog ends what it started.
 #
 # The steps live in groups, sourced in this order from scripts/e2e/<group>.sh after the helpers
 # of scripts/e2e/lib.sh: start (1 to 6), settings (7, 9, 10, 13, 14, 15, 28, 31), controls (8,
