@@ -122,7 +122,8 @@ def input_account(inputs_path, start, until):
     seconds (None when none ran)."""
     try:
         with open(inputs_path) as f:
-            rows = [line.split() for line in f]
+            # The shell writes its clock with the locale's decimal sign.
+            rows = [line.replace(",", ".").split() for line in f]
     except OSError:
         return [], None
     runs = [(float(r[0]), float(r[1]) - float(r[0]), r[2]) for r in rows
