@@ -133,21 +133,22 @@ private:
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
+    const bool listing = ::testing::GTEST_FLAG(list_tests);
     bool ownDisplay = false;
     for (int i = 1; i < argc; ++i)
         ownDisplay = ownDisplay || std::strcmp(argv[i], "--own-display") == 0;
 #if JUCE_LINUX
     ZylOwnDisplay display;
     const char* given = std::getenv("DISPLAY");
-    if ((ownDisplay || given == nullptr || *given == '\0') && !::testing::GTEST_FLAG(list_tests)
-        && !display.start())
+    if ((ownDisplay || given == nullptr || *given == '\0') && (listing || !display.start()))
     {
-        if (ownDisplay)
+        if (ownDisplay && !listing)
         {
             std::fprintf(stderr, "a test started with --own-display: Xvfb could not be started\n");
             return 1;
         }
-        // No display of its own (Xvfb missing): a name that reaches no server, never ":0".
+        // No display of its own (listing the tests needs none, or Xvfb is missing): a name
+        // that reaches no server, never ":0".
         setenv("DISPLAY", ":none", 1);
     }
     ZylWindowManagerAtoms atoms;
@@ -155,7 +156,9 @@ int main(int argc, char** argv)
     juce::ignoreUnused(ownDisplay);
 #endif
     juce::ScopedJuceInitialiser_GUI juce;
-    // X errors about windows that have just gone are passed over, as the program does.
-    ZylX11Errors::passOverAsTheProgramDoes();
+    // X errors about windows that have just gone are passed over, as the program does. Listing
+    // the tests opens no display.
+    if (!listing)
+        ZylX11Errors::passOverAsTheProgramDoes();
     return RUN_ALL_TESTS();
 }
