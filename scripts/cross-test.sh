@@ -210,6 +210,20 @@ run_tests() {
   fi
 }
 
+# Prints the X window that process $1 shows, once there is one: Wine maps the window and names
+# its process on it (_NET_WM_PID) some time after Windows lists it, seconds later on a loaded
+# machine. Looks every 0.5 s for up to $2 seconds; fails when none came by then or the process
+# ended.
+visible_window_of() {
+  local pid=$1 bound=$2 window start=$SECONDS
+  while :; do
+    window=$(xdotool search --onlyvisible --pid "$pid" 2> /dev/null | head -n 1)
+    [ -z "$window" ] || { echo "$window"; return 0; }
+    kill -0 "$pid" 2> /dev/null && [ $((SECONDS - start)) -lt "$bound" ] || return 1
+    sleep 0.5
+  done
+}
+
 # Takes a screenshot of program i's window (build-cross/program-<target>.png) and checks that it
 # shows the whole editor: 1001 x 580 pixels with the menu bar on top and the panels under it,
 # the grid showing the factory program (scripts/e2e/checks.py). Returns non-zero when it does
@@ -217,8 +231,8 @@ run_tests() {
 screenshot_program() {
   local i=$1 name=${names[$1]} window shot result
   shot="$cross/program-${names[$1]%%:*}.png"
-  window=$(xdotool search --onlyvisible --pid "${pids[$i]}" 2> /dev/null | head -n 1)
-  [ -n "$window" ] || { echo "$name: no window of its process to take a screenshot of" >&2; return 1; }
+  window=$(visible_window_of "${pids[$i]}" 60) \
+    || { echo "$name: no window of its process to take a screenshot of (looked for 60 s)" >&2; return 1; }
   # The windows of both programs open at the same place: the one shot comes to the front, and
   # every window repaints what the other uncovered.
   xdotool windowraise "$window"

@@ -146,10 +146,13 @@
 # missing of scripts/packages.txt and scripts/packages-e2e.txt (only then does it need apt, the
 # network and root). Exits non-zero on the first failed check. A failed check that times the
 # program (sound, silence, held, quiet) says how late it was and gives an account of that time:
-# the recorder's late blocks, the load, and how long the program, the display server, the JACK
-# server and the recorder ran and waited for a CPU, as scripts/e2e/monitor.py saw them every
-# 0.2 s, so that a busy machine is told from a slow program; any other failure gives the same
-# account of the 10 s before it. Each step's line gives the seconds since the run began.
+# the recorder's late blocks, the load, how long the input commands (xdotool) took, and how long
+# the run's shell with its commands, the program, the display server, the JACK server and the
+# recorder ran and waited for a CPU, as scripts/e2e/monitor.py saw them every 0.2 s; its reading
+# sets the seconds the check was late against those waits, so that a busy machine or a late
+# input is told from a slow program; any other failure gives the same account of the 10 s
+# before it. Each step's line gives the seconds since the run began. A run killed outright
+# (kill -9) leaves nothing behind: its watchdog ends what it started.
 #
 # The steps live in groups, sourced in this order from scripts/e2e/<group>.sh after the helpers
 # of scripts/e2e/lib.sh: start (1 to 6), settings (7, 9, 10, 13, 14, 15, 28, 31, 35 to 37),
@@ -185,11 +188,13 @@ if [ -z "${LUMENFOLD_E2E_DISPLAY:-}" ]; then
   # JUCEJack, the JuceJackDummy of each device scan, the recorder) and may take each other's
   # socket as one opens while the other opens or closes. Where the run may make a mount
   # namespace (as root), it gets a /dev/shm of its own.
+  # The run proper ends with the xvfb-run that runs it (killed, it leaves its display server
+  # and its child behind): its watchdog then ends what it started (see start_watchdog).
   if [ "$(id -u)" = 0 ] && unshare -m true 2> /dev/null; then
     exec unshare -m bash -c 'mount -t tmpfs -o mode=1777 lumenfold-e2e-shm /dev/shm &&
-      exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$1"' "$0" "$build"
+      exec xvfb-run -a -s "-screen 0 1280x1024x24" setpriv --pdeathsig KILL "$0" "$1"' "$0" "$build"
   fi
-  exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$build"
+  exec xvfb-run -a -s "-screen 0 1280x1024x24" setpriv --pdeathsig KILL "$0" "$build"
 fi
 
 rm -rf "$out"
@@ -199,6 +204,11 @@ work=$(mktemp -d)
 export HOME="$work/home"
 settings="$HOME/.lumenfold/lumenfold.settings"
 mkdir -p "$HOME/.lumenfold"
+# Every process the run starts carries this mark in its environment: once the run is gone, also
+# when it was killed outright (kill -9 runs no trap), its watchdog ends those still there, so
+# that no JACK server, recorder or program of it lives on holding the lock below.
+export LUMENFOLD_E2E_RUN="$e2e_name:$$"
+start_watchdog
 # A server of our own name, so that a user's JACK is left alone; one run at a time on a machine
 # (the same name lets a server killed before it could clean up be replaced).
 exec 9> "/tmp/$e2e_name.lock"
@@ -211,10 +221,14 @@ levels="$out/levels.txt"
 : > "$levels"
 # The machine and the run's processes, looked at every 0.2 s for the account of a timed check
 # that fails (scripts/e2e/monitor.py; checks.py reads monitor.txt beside the levels). The
-# processes it watches are named in $watched as they start: the display server now, the JACK
-# server, the recorder and the program later.
+# processes it watches are named in $watched as they start: the display server and the run's
+# shell now, the JACK server, the recorder and the program later. Each xdotool command's start
+# and end go to input.txt beside them (lib.sh's xdotool).
 watched="$work/watched"
 watch_process display "$(pgrep -P "$PPID" -x Xvfb | head -n 1 || true)"
+# The input side: this shell and the commands it runs (xdotool makes the input and the shell
+# times it), so that a late input is not taken for a slow program.
+watch_process input "$$+"
 /usr/bin/python3 "$top/scripts/e2e/monitor.py" "$out/monitor.txt" "$watched" $$ \
   >> "$out/monitor.log" 2>&1 &
 

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing (only then does it need apt, the network and root), builds everything
 # (Release, folder build/) and runs the whole test suite. Exits non-zero on any failure. Tests
-# that open windows run under a virtual display.
+# that open windows run under a virtual display, side by side; those that need the keyboard focus
+# (ctest label own-display, listed in tests/CMakeLists.txt) each start a display server of their
+# own, where no other test's window can take it.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/ensure-packages.sh" "$top/scripts/packages.txt"

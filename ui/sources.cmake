@@ -43,4 +43,5 @@ target_sources(lumenfold_ui PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ZylView.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ZylViewBase.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ZylViewport.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ZylX11Errors.cpp
 )

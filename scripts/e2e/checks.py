@@ -18,14 +18,17 @@
       the first that is not (saying where the loud stretches lie), or when the recording does
       not cover the time.
       These four time the program. A failure of one adds an account of the time it checked, so
-      that a busy machine is told from a slow program: the recorder's blocks (how many it read
-      late, having missed JACK cycles), and from monitor.txt beside LEVELS (written by
-      scripts/e2e/monitor.py) the load, how busy the CPUs were and how long some task waited
-      for one, and how much CPU the program, the display server, the JACK server and the
-      recorder used and how long their threads waited for a CPU, with their states; then a
-      reading: the program stopped, a busy machine (a process of the run waited at least 10 % of
-      the time for a CPU), or a machine with CPUs to spare, where the delay is the program's.
-      The thresholds are the same whatever the account says.
+      that a busy machine or a late input is told from a slow program: the recorder's blocks
+      (how many it read late, having missed JACK cycles); the input commands (xdotool) started
+      in the time and how long the longest took (input.txt beside LEVELS, which the run writes);
+      from monitor.txt beside LEVELS (written by scripts/e2e/monitor.py) the load, how busy the
+      CPUs were and how long some task waited for one, and how much CPU the run's shell with
+      its commands, the program, the display server, the JACK server and the recorder used and
+      how long their threads waited for a CPU, with their states; then a reading
+      (scripts/e2e/reading.py): the program stopped, or the seconds the check was past its
+      bound against the seconds the waits for a CPU and the input took, which can account for
+      them or leave the rest to the program. No threshold reads the load, and the checks'
+      thresholds are the same whatever the account says.
   checks.py peak LEVELS FROM UNTIL CEILING
       The loudest block recorded from wall-clock time FROM to UNTIL is at most CEILING (1.0 is
       full scale); prints its peak, also in dBFS; fails when it is louder, or when the recording
@@ -69,17 +72,20 @@ import xml.etree.ElementTree as ET
 
 from PIL import Image, ImageChops
 
+from reading import machine, reading
 
-def fail(message, levels=None, start=None, until=None):
+
+def fail(message, levels=None, start=None, until=None, over=None, at_least=False):
     """Ends the check with MESSAGE; a timed check adds what the recording and the machine
-    showed from START to UNTIL (see account)."""
+    showed from START to UNTIL (see account), and how it reads the OVER seconds the check was
+    past its bound (AT_LEAST: that many or more)."""
     if levels is not None:
-        message += "\n" + account(levels, start, until)
+        message += "\n" + account(levels, start, until, over, at_least)
     print(message, file=sys.stderr)
     sys.exit(1)
 
 
-def account(levels_path, start, until):
+def account(levels_path, start, until, over=None, at_least=False):
     """What the recording, the machine and the run's processes showed from START to UNTIL, for a
     timed check that failed: whether the machine was busy (its processes waited for a CPU, the
     recorder missed JACK cycles) or the program was slow on a machine with CPUs to spare. Reads
@@ -100,15 +106,37 @@ def account(levels_path, start, until):
     text += f", at most {max(b - a for a, b in zip(edges, edges[1:])):.3f} s without one"
     lines.append(text)
     monitor = os.path.join(os.path.dirname(levels_path), "monitor.txt")
-    lines += machine_account(monitor, start, until)
+    inputs = os.path.join(os.path.dirname(levels_path), "input.txt")
+    lines += machine_account(monitor, inputs, start, until, over, at_least)
     return "\n".join("   " + line for line in lines)
 
 
-MONITORED = {"program": "the program", "display": "the display server", "jackd": "the JACK server",
-             "recorder": "the recorder"}
+MONITORED = {"input": "the input side (the run's shell, xdotool)", "program": "the program",
+             "display": "the display server", "jackd": "the JACK server", "recorder": "the recorder"}
+# The xdotool commands that make input (scripts/e2e/lib.sh logs every command in input.txt).
+INPUT_COMMANDS = {"mousemove", "mousedown", "mouseup", "click", "keydown", "keyup", "key", "type"}
 
 
-def machine_account(monitor_path, start, until):
+def input_account(inputs_path, start, until):
+    """The input commands started from START to UNTIL: a line on them and the longest one's
+    seconds (None when none ran)."""
+    try:
+        with open(inputs_path) as f:
+            # The shell writes its clock with the locale's decimal sign.
+            rows = [line.replace(",", ".").split() for line in f]
+    except OSError:
+        return [], None
+    runs = [(float(r[0]), float(r[1]) - float(r[0]), r[2]) for r in rows
+            if len(r) >= 3 and r[2] in INPUT_COMMANDS and start <= float(r[0]) <= until]
+    if not runs:
+        return ["the input: no xdotool command started in the time"], None
+    began, longest, command = max(runs, key=lambda r: r[1])
+    return [f"the input: {len(runs)} xdotool command{'s' if len(runs) > 1 else ''} started in "
+            f"the time; the longest, {command} at {began - start:+.2f} s, took {longest:.3f} s "
+            "until its requests had gone to the display server"], longest
+
+
+def machine_account(monitor_path, inputs_path, start, until, over=None, at_least=False):
     try:
         with open(monitor_path) as f:
             samples = [json.loads(line) for line in f if line.strip()]
@@ -120,36 +148,41 @@ def machine_account(monitor_path, start, until):
     last = min((i for i, s in enumerate(samples) if s["t"] >= until), default=None)
     if last is None and samples and until - samples[-1]["t"] < 1.0:
         last = len(samples) - 1
+    input_lines, input_seconds = input_account(inputs_path, start, until)
     if not samples or last is None or last <= first:
-        return ["the machine: no looks at it cover the time (no monitor.txt beside the levels)"]
+        return input_lines + ["the machine: no looks at it cover the time (no monitor.txt beside "
+                              "the levels)"]
     window = samples[first:last + 1]
     a, b = window[0], window[-1]
     span = b["t"] - a["t"]
     lines = []
     busy = (b["cpu"][0] - a["cpu"][0]) / max(1, b["cpu"][1] - a["cpu"][1])
-    text = (f"the machine over the {span:.2f} s from {a['t'] - start:+.2f} s: load "
-            f"{a['load'][0]:.1f} then {b['load'][0]:.1f} (1 min) on {b['cpus']} CPUs, up to "
-            f"{max(s['load'][3] for s in window)} tasks running or ready, the CPUs "
-            f"{100 * busy:.0f} % busy")
+    pressure = None
     if "pressure" in a and "pressure" in b:
         pressure = (b["pressure"] - a["pressure"]) / 1e6 / span
-        text += f", some task waiting for a CPU {100 * min(1.0, pressure):.0f} % of the time"
-    lines.append(text)
+    lines.append(f"the machine over the {span:.2f} s from {a['t'] - start:+.2f} s: load "
+                 f"{a['load'][0]:.1f} then {b['load'][0]:.1f} (1 min) on {b['cpus']} CPUs, up to "
+                 f"{max(s['load'][3] for s in window)} tasks running or ready, "
+                 f"{machine(busy, pressure)}")
     gap = max(y["t"] - x["t"] for x, y in zip(window, window[1:]))
     if gap > 0.6:
         lines.append(f"the machine: the monitor, which looks every 0.2 s, was held up: {gap:.2f} s "
                      "passed between two of its looks")
-    waits = {}
+    lines += input_lines
+    waits = []
     for name, label in MONITORED.items():
-        # Each thread from its first look in the time to its last: one that started or ended
-        # within it counts for the part it was there.
+        # Each thread from its first look in the time to its last: one that ended within it
+        # counts for the part it was there, one that started within it from its start (its
+        # figures are its own since then), so that a short command seen once counts too.
         first_seen, last_seen, states = {}, {}, {}
         looks = 0
+        present = {thread[0] for thread in window[0]["procs"].get(name, [])}
         for s in window:
             threads = s["procs"].get(name, [])
             looks += bool(threads)
             for thread in threads:
-                first_seen.setdefault(thread[0], thread)
+                first_seen.setdefault(thread[0], thread if thread[0] in present
+                                      else [thread[0], thread[1], thread[2], 0, 0])
                 last_seen[thread[0]] = thread
                 states.setdefault(thread[2], set()).add(thread[0])
         if not first_seen:
@@ -159,7 +192,7 @@ def machine_account(monitor_path, start, until):
         slowest = max(waited, key=waited.get)
         # A wait is counted once it ends: one that began before the time may count in full.
         share = min(1.0, waited[slowest] / span)
-        waits[f"{label}'s thread {last_seen[slowest][1]!r}"] = share
+        waits.append((f"{label}'s thread {last_seen[slowest][1]!r}", waited[slowest]))
         seen = ", ".join(f"{len(tids)} {STATES.get(state, state)}"
                          for state, tids in sorted(states.items()))
         part = "" if looks == len(window) else f" (there in {looks} of {len(window)} looks)"
@@ -169,16 +202,7 @@ def machine_account(monitor_path, start, until):
                      f"{last_seen[slowest][1]!r} {waited[slowest]:.2f} s ({100 * share:.0f} % of "
                      f"the time); threads seen {seen}")
     stopped = any(t[2] == "T" for s in window for t in s["procs"].get("program", []))
-    worst = max(waits, key=waits.get) if waits else None
-    if stopped:
-        lines.append("reading: the program was stopped (a signal or a debugger) for part of the "
-                     "time")
-    elif worst is not None and waits[worst] >= 0.1:
-        lines.append(f"reading: a busy machine: {worst} waited {100 * waits[worst]:.0f} % of the "
-                     "time for a CPU")
-    elif worst is not None:
-        lines.append("reading: the machine had CPUs to spare (no process of the run waited 10 % of "
-                     "the time for one): a delay here is the program's own")
+    lines.append(reading(stopped, waits, input_seconds, over, at_least, busy, pressure))
     return lines
 
 
@@ -202,8 +226,13 @@ def sound(path, start, seconds, threshold):
     recorded = levels[-1][0] - start if levels else 0.0
     when = (f"the first came {later - start:.3f} s after the start" if later is not None else
             f"none came in the {recorded:.1f} s recorded since the start")
+    # The account covers the time to the sound, or to 5 s past the bound where it came later or
+    # not at all: that far the check was late, at least.
+    bound = start + seconds
+    came = later if later is not None else max(bound, levels[-1][0] if levels else bound)
+    until = min(came, bound + 5)
     fail(f"no block louder than {threshold} within {seconds} s: {when}",
-         path, start, start + seconds if later is None else min(later, start + seconds + 5))
+         path, start, until, until - bound, later is None or later > until)
 
 
 def silence(path, start, seconds, threshold):
@@ -224,9 +253,14 @@ def silence(path, start, seconds, threshold):
         after = silent_from(levels, start + seconds - 0.3, threshold)
         when = (f"silent from {after - start:.3f} s on" if after is not None else
                 f"not silent in the {levels[-1][0] - start:.1f} s recorded since the start")
+        # The silence had to begin 0.3 s before the end of the time; the account covers the time
+        # to its beginning, or to 5 s past the bound where it began later or not at all.
+        bound = start + seconds - 0.3
+        began = min(after if after is not None else max(bound, levels[-1][0]), bound + 5)
         fail(f"not silent (peak {max(p for _, p in blocks):.4f}) by {seconds} s: the last block "
              f"louder than {threshold} came {last_loud - start:.3f} s after the start, {when}",
-             path, start, start + seconds)
+             path, start, max(start + seconds, began), began - bound,
+             after is None or after > began)
     print(f"{quiet_from - start:.3f}")
 
 
@@ -267,7 +301,8 @@ def held(path, start, until, threshold):
     for stamp, peak in blocks:
         if peak <= threshold:
             fail(f"quiet (peak {peak:.4f}) {stamp - start:.3f} s after the start; "
-                 + spans_text(blocks, start, threshold, False), path, start, until)
+                 + spans_text(blocks, start, threshold, False), path, start, until,
+                 spans_seconds(blocks, threshold, False))
     print(f"{len(blocks)} blocks over {until - start:.3f} s, the quietest at peak "
           f"{min(p for _, p in blocks):.4f}")
 
@@ -279,9 +314,18 @@ def quiet(path, start, until, threshold):
     for stamp, peak in blocks:
         if peak > threshold:
             fail(f"loud (peak {peak:.4f}) {stamp - start:.3f} s after the start; "
-                 + spans_text(blocks, start, threshold, True), path, start, until)
+                 + spans_text(blocks, start, threshold, True), path, start, until,
+                 spans_seconds(blocks, threshold, True))
     print(f"{len(blocks)} blocks over {until - start:.3f} s, the loudest at peak "
           f"{max(p for _, p in blocks):.4f}")
+
+
+def spans_seconds(blocks, threshold, loud):
+    """The time the blocks louder than THRESHOLD (or, with loud False, at most it) cover: their
+    number times the blocks' period."""
+    gaps = sorted(b[0] - a[0] for a, b in zip(blocks, blocks[1:]))
+    period = gaps[len(gaps) // 2] if gaps else 0.0
+    return period * sum(1 for _, p in blocks if (p > threshold) == loud)
 
 
 def spans_text(blocks, start, threshold, loud):

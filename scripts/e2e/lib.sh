@@ -18,6 +18,38 @@ stop_process() {
   kill -9 "$pid" 2> /dev/null || true
   wait "$pid" 2> /dev/null || true
 }
+# Starts the run's watchdog: a process beside the run that waits for it to end. When the run
+# ended by itself, cleanup did the work; when it was killed (its work folder is still there), the
+# watchdog ends every process that carries the run's mark ($LUMENFOLD_E2E_RUN), with SIGTERM and
+# then SIGKILL 2 s later, the display server when xvfb-run went too, and removes the work folder.
+# It ignores the signals a terminal sends to the whole job, so that it outlives a run ended so.
+start_watchdog() {
+  local run=$$ runner=$PPID display
+  display=$(pgrep -P "$PPID" -x Xvfb | head -n 1 || true)
+  (
+    trap '' HUP INT TERM
+    while [ -e "/proc/$run" ]; do sleep 0.5; done
+    [ -d "$work" ] || exit 0
+    local pid left
+    for signal in TERM KILL; do
+      left=
+      for pid in $(marked_processes); do kill -"$signal" "$pid" 2> /dev/null && left=1; done
+      [ -n "$left" ] || break
+      [ "$signal" = KILL ] || sleep 2
+    done
+    if [ -n "$display" ] && [ ! -e "/proc/$runner" ]; then kill "$display" 2> /dev/null || true; fi
+    rm -rf "$work"
+  ) < /dev/null > /dev/null 2>&1 &
+}
+# The processes that carry the run's mark in their environment, but for the one asking.
+marked_processes() {
+  local entry
+  for entry in /proc/[0-9]*; do
+    [ "${entry#/proc/}" != "$BASHPID" ] || continue
+    grep -qzxF "LUMENFOLD_E2E_RUN=$LUMENFOLD_E2E_RUN" "$entry/environ" 2> /dev/null && echo "${entry#/proc/}"
+  done
+  return 0
+}
 cleanup() {
   # The clients leave while the server still runs; the server goes last.
   stop_process "$program_pid"
@@ -26,6 +58,17 @@ cleanup() {
   stop_process "$recorder_pid"
   stop_process "$jackd_pid"
   rm -rf "$work"
+}
+
+# xdotool, timed: each command's start and end (wall-clock seconds) and its first word go to
+# input.txt beside the levels, for the account of a timed check that fails: by the command's end
+# its requests have gone to the display server (it flushes them as it closes the display), so a
+# late input shows there rather than as a slow program.
+xdotool() {
+  local started=$EPOCHREALTIME status=0
+  command xdotool "$@" || status=$?
+  echo "$started $EPOCHREALTIME $1" >> "$out/input.txt"
+  return "$status"
 }
 
 step() { echo "== $* (at $SECONDS s)"; }

@@ -6,8 +6,9 @@ it writes).
 Usage: monitor.py OUT PIDS RUN_PID
 
 Every 0.2 s, as long as process RUN_PID (the run) lives, reads the processes to watch from the
-file PIDS (lines NAME=PID, which the run rewrites as it starts them) and appends a line of JSON
-to OUT:
+file PIDS (lines NAME=PID, which the run rewrites as it starts them; NAME=PID+ counts the
+process's children in, but for those named on other lines and this monitor: the run's shell
+and the short commands it runs, xdotool's among them) and appends a line of JSON to OUT:
   t          wall-clock seconds
   load       the 1-, 5- and 15-minute load averages, and the tasks running or ready to run
   cpus       the machine's CPUs; cpu: their busy and total time so far (clock ticks, /proc/stat)
@@ -35,7 +36,16 @@ def read(path):
 
 def watched():
     pairs = [line.split("=", 1) for line in (read(pids_path) or "").splitlines()]
-    return [(p[0], p[1]) for p in pairs if len(p) == 2 and p[1].isdigit()]
+    return [(p[0], p[1]) for p in pairs if len(p) == 2 and p[1].rstrip("+").isdigit()]
+
+
+def children(pid):
+    result = []
+    for entry in os.listdir("/proc"):
+        stat = read(f"/proc/{entry}/stat") if entry.isdigit() else None
+        if stat is not None and stat[stat.rfind(")") + 2:].split()[1] == pid:
+            result.append(entry)
+    return result
 
 
 def threads(pid):
@@ -65,8 +75,16 @@ def sample():
         "load": [float(v) for v in load[:3]] + [int(load[3].split("/")[0])],
         "cpus": os.cpu_count(),
         "cpu": [sum(cpu[:8]) - idle, sum(cpu[:8])],
-        "procs": {name: threads(pid) for name, pid in watched()},
+        "procs": {},
     }
+    pids = watched()
+    named = {pid for _, pid in pids} | {str(os.getpid())}
+    for name, pid in pids:
+        line["procs"][name] = threads(pid.rstrip("+"))
+        if pid.endswith("+"):
+            for child in children(pid.rstrip("+")):
+                if child not in named:
+                    line["procs"][name] += threads(child)
     pressure = read("/proc/pressure/cpu")
     if pressure:
         line["pressure"] = int(pressure.split("\n", 1)[0].rsplit("total=", 1)[1])
