@@ -50,9 +50,7 @@ step "11. the space bar held with key autorepeat on"
 # moved onto a cell outside the scale, where a new press would find nothing to play. The
 # factory program (Balzano, C major) with the JACK setup; the key repeats after 250 ms, 30 times
 # a second.
-write_settings
-start_program
-wait_for_jack_client
+start_factory_program
 xset r on
 xset r rate 250 30
 xdotool mousemove $((X + grid_x)) $((Y + grid_y))
@@ -77,9 +75,7 @@ step "12. a click-mode change after a key held under the MIDI click trigger"
 # incoming notes, and the latch keeps the clicked key. Going back to "Mouse click triggers cell"
 # and "Trigger cell" must start no chord from that key: silence from the press to 3 s after the
 # last change. Then a click on the same key sounds and stops at its release, as the modes say.
-write_settings
-start_program
-wait_for_jack_client
+start_factory_program
 shoot modes-before
 click_at $((X + increase_x)) $((Y + trigger_y))
 sleep 0.3
@@ -121,9 +117,7 @@ step "16. a latched chord, then the audio stopped in Audio Settings: nothing sta
 # audio: the sound stops, and once the dialog is closed and the pointer is off the window the grid
 # and the piano as shown (no forced repaint) equal the same area after a forced full repaint.
 # Each time the JACK output comes back through the dialog.
-write_settings
-start_program
-wait_for_jack_client
+start_factory_program
 # The grid and the piano, left of the panels.
 play_area="$((X + 7)) $((Y + 60)) 680 505"
 piano_area="$((X + 7)) $((Y + 505)) 680 60"
@@ -173,9 +167,7 @@ step "17. a tooltip goes once the pointer leaves the window"
 # The pointer rests on the "midi in" combo until its tip shows, then jumps off the window
 # downwards, sideways or upwards, twice each: 1.5 s later the tip's area looks as it did before
 # the tip (JUCE alone keeps the tip in about half of such exits).
-write_settings
-start_program
-wait_for_jack_client
+start_factory_program
 timeout 5 xdotool windowfocus --sync "$(xdotool search --onlyvisible --name '^lumenfold$' | head -n 1)" || true
 midi_in_x=880 midi_in_y=337
 round=0
@@ -206,9 +198,7 @@ step "18. a held chord through a change of On Click to \"Trigger cell\""
 # the "<" of On Click chooses "Trigger cell"; then a mouse button is held on the cell and a wheel
 # notch (the wheel assigned to On Click) does the same. Each chord sounds on until its key or
 # button is released, and stops then.
-write_settings
-start_program
-wait_for_jack_client
+start_factory_program
 xset r on
 xset r rate 250 30
 shoot modes-before-hold
@@ -256,9 +246,7 @@ exit_program
 step "19. one wheel notch over a combo box steps the wheel-assigned parameter once"
 # The wheel assigned to the voicing, then to the gain: one notch down over the text of the "space"
 # combo and one up over the grid bring the parameter back where it was.
-write_settings
-start_program
-wait_for_jack_client
+start_factory_program
 space_text_x=870 space_text_y=80
 for assigned in voicing gain; do
   case $assigned in
@@ -296,9 +284,7 @@ step "20. closed boxes leave no picture behind"
 # Escape, and the "Restore Defaults" warning answered with Escape and by a click on "   No   ",
 # each with the pointer off the window: the area the box covered, as shown, equals a forced
 # full repaint.
-write_settings
-start_program
-wait_for_jack_client
+start_factory_program
 # The box titled $2 closed as $1 says: it is gone, and the place it covered shows the window.
 box_closed() {
   sleep 1

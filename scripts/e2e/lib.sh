@@ -221,6 +221,14 @@ wait_for_jack_client() {
   die "the program's outputs did not reach the recorder"
 }
 
+# The program started on a settings file with the JACK setup alone (the factory state), playing
+# into the recorder.
+start_factory_program() {
+  write_settings
+  start_program
+  wait_for_jack_client
+}
+
 # Opens menu 0 (File), 1 (Settings) or 2 (Help) and picks its item number (from 1, separators not
 # counted) with the keyboard.
 menu() {

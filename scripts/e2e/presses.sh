@@ -41,9 +41,7 @@ step "21. a press whose release the program does not hear ends all the same"
 # each chord stops, and with the window back and the pointer off it nothing stays lit. Then, the
 # focus back, the next press of the space bar sounds at once. Last, Alt pressed in the program
 # and let go in the other window (as Alt+Tab leaves it): the space bar still sounds.
-write_settings
-start_program
-wait_for_jack_client
+start_factory_program
 xset r on
 xset r rate 250 30
 open_other_window
@@ -120,9 +118,7 @@ step "22. the latch ends with \"Trigger cell\" when nothing holds it, and not be
 # the wheel assigned to On Click: the mouse button down on a grid cell, the space bar down, the
 # mouse button up, and a wheel notch up ("Trigger cell"): the chord sounds on while the space bar
 # is down and stops at its release.
-write_settings
-start_program
-wait_for_jack_client
+start_factory_program
 # No key repeats while the space bar is let go into a list or a box: they would reach it.
 xset r off
 open_other_window
@@ -203,9 +199,7 @@ step "23. quick clicks sound"
 # wheel notch up to "Trigger cell" (a notch down goes back after each): each tap sounds, and dies
 # down. The piano played last: the first tap also moves the play focus to the grid, which under
 # "Trigger & hold cell" only a click does.
-write_settings
-start_program
-wait_for_jack_client
+start_factory_program
 for target in grid piano; do
   case $target in
     grid) tx=$((X + grid_x)) ty=$((Y + grid_y)) ;;
@@ -239,9 +233,7 @@ step "24. \"Midi triggers hovered cell\": a pointer that comes back plays at onc
 # With the trigger "Midi triggers hovered cell" and the factory demo track playing, the pointer
 # sweeps onto a grid cell (its chords sound), jumps off the window and straight back onto the
 # same point, and rests there: the chords sound on at once, with no move needed.
-write_settings
-start_program
-wait_for_jack_client
+start_factory_program
 click_at $((X + increase_x)) $((Y + trigger_y))
 sleep 0.3
 click_at $((X + increase_x)) $((Y + trigger_y))
@@ -275,9 +267,7 @@ step "25. a glissando over the piano at the factory gain stays within full scale
 # white keys span x 40 to 662 of the window), then the pointer moves right 9 px every 50 ms across
 # the keys and lets go on the last. Each key it reaches plays a new chord while the earlier ones
 # still ring (their release is 0.7 s).
-write_settings
-start_program
-wait_for_jack_client
+start_factory_program
 glissando_from=44 glissando_to=660
 glissando=()
 for ((x = glissando_from + 9; x <= glissando_to; x += 9)); do
@@ -313,9 +303,7 @@ step "32. a quick pass over the piano and back leaves the grid playing (under op
 # passes over the piano and back in one command, and 0.3 s later the space bar is held 0.5 s: it
 # sounds, four times out of four.
 start_window_manager
-write_settings
-start_program
-wait_for_jack_client
+start_factory_program
 main_window=$(xdotool search --onlyvisible --name '^lumenfold$' | head -n 1)
 focus_program
 for n in $(seq 4); do
@@ -338,9 +326,7 @@ step "33. the space bar let go while openbox's switcher holds the keyboard ends 
 # switcher grabs the keyboard (the focus stays). The space bar let go with Alt still held: the
 # chord stops at once (its release rings out within a second), before Alt goes up.
 start_window_manager
-write_settings
-start_program
-wait_for_jack_client
+start_factory_program
 xset r on
 xset r rate 250 30
 open_other_window
@@ -370,9 +356,7 @@ step "34. two quick taps of the space bar are two presses"
 # pointer moved between them in the same command (the second press comes a few milliseconds
 # after the first release): the grid shows what it shows after the same two taps half a second
 # apart, the second cell's chord latched, not the first's.
-write_settings
-start_program
-wait_for_jack_client
+start_factory_program
 main_window=$(xdotool search --onlyvisible --name '^lumenfold$' | head -n 1)
 focus_program
 play_area="$((X + 7)) $((Y + 60)) 680 505"

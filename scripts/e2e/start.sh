@@ -150,9 +150,7 @@ cp "$settings" "$work/kept.settings"
 preset_next_x=377 preset_next_y=41 panel_next_x=980 voicing_y=232 trigger_y=265
 # The space panel's key, scale, chord and trigger rows.
 space_panel="$((X + 740)) $((Y + 70)) 255 230"
-write_settings
-start_program
-wait_for_jack_client
+start_factory_program
 for _ in 1 2; do click_at $((X + preset_next_x)) $((Y + preset_next_y)); sleep 0.5; done
 click_at $((X + panel_next_x)) $((Y + voicing_y))
 sleep 0.4

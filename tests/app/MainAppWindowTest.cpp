@@ -273,6 +273,19 @@ struct MainAppWindowTest : ::testing::Test
 
     ZylFilter& filter() const { return *dynamic_cast<ZylFilter*>(window->getAudioProcessor()); }
 
+    // An empty settings folder, then a run that renames the first preset and closes: the file a
+    // user's earlier session left. The state stored, as its value holds it.
+    juce::String startFreshWithAPresetNamed(const juce::String& name)
+    {
+        folder.deleteRecursively();
+        folder.createDirectory();
+        open();
+        filter().changeProgramName(0, name);
+        const auto state = stateText(filter());
+        close();
+        return state;
+    }
+
     juce::String currentDeviceName() const
     {
         auto* device = window->getDeviceManager()->getCurrentAudioDevice();
@@ -594,11 +607,7 @@ TEST_F(MainAppWindowTest, AValueTheNextStartCouldNotReadIsDroppedAloneAndThePres
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.what);
-        folder.deleteRecursively();
-        folder.createDirectory();
-        open();
-        filter().changeProgramName(0, "Before the edit");
-        close();
+        startFreshWithAPresetNamed("Before the edit");
         // The values typed by hand as the text of a value, with entities.
         juce::String added;
         for (const auto& [key, value] : c.values)
@@ -655,11 +664,7 @@ TEST_F(MainAppWindowTest, AnExitOnADiskTooFullKeepsTheOldSettingsFileWholeAndSay
     for (const auto where : zyltest::FullDisk::kinds())
     {
         SCOPED_TRACE(static_cast<int>(where));
-        folder.deleteRecursively();
-        folder.createDirectory();
-        open();
-        filter().changeProgramName(0, "Saved before the disk filled");
-        close();
+        startFreshWithAPresetNamed("Saved before the disk filled");
         const auto before = settingsFile().loadFileAsString();
         ASSERT_TRUE(before.contains("filterState"));
 
@@ -727,12 +732,7 @@ TEST_F(MainAppWindowTest, AStoredStateTheProgramCannotReadGoesAsideWithTheFileAn
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.what);
-        folder.deleteRecursively();
-        folder.createDirectory();
-        open();
-        filter().changeProgramName(0, "The user's preset");
-        const auto state = stateText(filter());
-        close();
+        const auto state = startFreshWithAPresetNamed("The user's preset");
         const auto damaged = c.edit(settingsFile().loadFileAsString(), state);
         ASSERT_TRUE(damaged != settingsFile().loadFileAsString());
         ASSERT_TRUE(settingsFile().replaceWithText(damaged));
@@ -896,11 +896,7 @@ TEST_F(MainAppWindowTest, AValueEditedInElementFormIsDroppedAloneAsInTextForm)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.what);
-        folder.deleteRecursively();
-        folder.createDirectory();
-        open();
-        filter().changeProgramName(0, "Before the edit");
-        close();
+        startFreshWithAPresetNamed("Before the edit");
         ASSERT_TRUE(settingsFile().replaceWithText(settingsFile().loadFileAsString().replace(
             "</PROPERTIES>", "<VALUE name=\"note\">" + c.element + "</VALUE></PROPERTIES>")));
         const auto edited = settingsFile().loadFileAsString();
