@@ -45,12 +45,7 @@ for chooser in "1 ^Load Preset Bank" "2 ^Load Preset \(" "3 ^Save Preset Bank" "
   shoot_raw "close-request-$item-open"
   /usr/bin/python3 "$top/scripts/e2e/xclose.py" close \
     "$(xdotool search --onlyvisible --name "$title" | head -n 1)" || die "$title: no close request sent"
-  for _ in $(seq 25); do
-    xdotool search --onlyvisible --name "$title" > /dev/null 2>&1 || break
-    sleep 0.2
-  done
-  xdotool search --onlyvisible --name "$title" > /dev/null 2>&1 \
-    && die "the chooser '$title' stayed open after a close request"
+  window_closes "$title" "the chooser '$title' stayed open after a close request"
   echo "   the chooser '${title//[\\^]/}' went on a close request"
 done
 # Nothing stayed modal: "Exit" ends the program.
@@ -62,14 +57,8 @@ step "30. a name typed at once into a save chooser is the file written, with the
 # selected (no preset file is remembered here: "untitled.fxp"), and the typed name replaces it.
 cp "$work/good.settings" "$settings"
 start_program
-# Waits up to 5 s for the chooser to close; fails with $1 when it stays.
-chooser_closes() {
-  for _ in $(seq 25); do
-    xdotool search --onlyvisible --name '^Save Preset \(' > /dev/null 2>&1 || return 0
-    sleep 0.2
-  done
-  die "$1"
-}
+# Waits up to 5 s for the save chooser to close; fails with $1 when it stays.
+chooser_closes() { window_closes '^Save Preset \(' "$1"; }
 open_save_preset() {
   menu 0 4
   main_geometry="X=$X Y=$Y WIDTH=$W HEIGHT=$H"
@@ -123,12 +112,8 @@ find_dialog '^Load Preset \('
 xdotool key Tab
 sleep 0.3
 xdotool key Escape
-for _ in $(seq 25); do
-  xdotool search --onlyvisible --name '^Load Preset \(' > /dev/null 2>&1 || break
-  sleep 0.2
-done
-xdotool search --onlyvisible --name '^Load Preset \(' > /dev/null 2>&1 \
-  && die "Escape in the folder box (Tab from the name field) left the load chooser open"
+window_closes '^Load Preset \(' \
+  "Escape in the folder box (Tab from the name field) left the load chooser open"
 sleep 0.5
 [ "$(find "$HOME" "$out" -name 'e2e-at-once*')" = "$written" ] || die "a declined save wrote a file"
 exit_program

@@ -268,6 +268,15 @@ wait_for_tooltip() {
   return 1
 }
 
+# Waits up to 5 s until no window titled $1 (a pattern) shows; fails with $2 when one stays.
+window_closes() {
+  for _ in $(seq 25); do
+    xdotool search --onlyvisible --name "$1" > /dev/null 2>&1 || return 0
+    sleep 0.2
+  done
+  die "$2"
+}
+
 # Picks a file in the chooser titled $1: types the path into its file name field and confirms
 # (a second Return when the first only moved the chooser to the file's folder).
 choose_file() {
@@ -281,11 +290,8 @@ choose_file() {
   if xdotool search --onlyvisible --name "$1" > /dev/null 2>&1; then
     xdotool key Return
   fi
-  for _ in $(seq 25); do
-    xdotool search --onlyvisible --name "$1" > /dev/null 2>&1 || { sleep 0.5; return 0; }
-    sleep 0.2
-  done
-  die "the chooser '$1' did not close"
+  window_closes "$1" "the chooser '$1' did not close"
+  sleep 0.5
 }
 
 # Waits up to 5 s for the file $1, which a save writes once its chooser has gone (through a

@@ -98,11 +98,7 @@ if mount -t tmpfs -o size=1m tmpfs "$full" 2> /dev/null; then
   find_dialog '^Error$'
   shoot full-disk-error
   click_at $((DX + DW / 2)) $((DY + DH - 20))
-  for _ in $(seq 25); do
-    xdotool search --onlyvisible --name '^Error$' > /dev/null 2>&1 || break
-    sleep 0.2
-  done
-  xdotool search --onlyvisible --name '^Error$' > /dev/null 2>&1 && die "the error box did not close"
+  window_closes '^Error$' "the error box did not close"
   left=$(ls -A "$full" | grep -vx filler || true)
   [ -z "$left" ] || die "the failed save left a file on the full disk: $left"
   echo "   the error box showed, and nothing was left on the full disk"

@@ -123,11 +123,7 @@ dialog_opens_at_its_size() {
     die "the dialog '$title' is $DW x $DH, not $width x $height"
   click_at $((DX + DW - 10)) $((DY + DH - 4))
   xdotool key Escape
-  for _ in $(seq 25); do
-    xdotool search --onlyvisible --name "^$title\$" > /dev/null 2>&1 || break
-    sleep 0.2
-  done
-  xdotool search --onlyvisible --name "^$title\$" > /dev/null 2>&1 && die "Escape did not close '$title'"
+  window_closes "^$title\$" "Escape did not close '$title'"
   echo "   the dialog '$title' opened at $DW x $DH and closed on Escape"
 }
 # "Audio Settings..." shows the device selector, 500 wide, which takes the height of its rows
