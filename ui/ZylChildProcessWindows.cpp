@@ -6,6 +6,7 @@
 #if JUCE_LINUX
 #include <unistd.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace
@@ -20,18 +21,35 @@ int parentOf(int pid)
     return fields[1].getIntValue();
 }
 
-// Whether pid is a child of this process, or a child of one (a script that runs the chooser
-// without exec).
-bool startedByThisProcess(int pid)
+// The processes between pid and this process, pid first, when this process started pid (or
+// started a process that started it: a script that runs the chooser without exec); empty
+// otherwise.
+std::vector<int> lineageOf(int pid)
 {
     const int self = static_cast<int>(getpid());
+    std::vector<int> lineage;
     for (int depth = 0; depth < 4 && pid > 1; ++depth)
     {
+        lineage.push_back(pid);
         pid = parentOf(pid);
         if (pid == self)
-            return true;
+            return lineage;
     }
-    return false;
+    return {};
+}
+
+// Each process this process has started, and those they started.
+std::vector<int> processesStartedSoFar()
+{
+    std::vector<int> started;
+    for (const auto& entry : juce::RangedDirectoryIterator(juce::File("/proc"), false, "*",
+                                                           juce::File::findDirectories))
+    {
+        const auto name = entry.getFile().getFileName();
+        if (name.containsOnly("0123456789") && !lineageOf(name.getIntValue()).empty())
+            started.push_back(name.getIntValue());
+    }
+    return started;
 }
 
 // A window may go between the moment it is listed and the moment it is asked (the chooser
@@ -58,10 +76,22 @@ void onDisplay(Fn&& fn)
     x11->xSetErrorHandler(previous);
 }
 
+// Whether this process started pid since earlier was taken: neither pid nor any process between
+// it and this one is in earlier.
+bool startedSince(int pid, const std::vector<int>& earlier)
+{
+    const auto lineage = lineageOf(pid);
+    return !lineage.empty()
+           && std::none_of(lineage.begin(), lineage.end(), [&earlier](int p) {
+                  return std::find(earlier.begin(), earlier.end(), p) != earlier.end();
+              });
+}
+
 // The top-level windows the window manager lists (_NET_CLIENT_LIST) whose process
-// (_NET_WM_PID) this process started. Without a window manager there is no list, and nothing
-// to keep above anything.
-std::vector<::Window> windowsOfChildProcesses(juce::X11Symbols& x11, ::Display* display)
+// (_NET_WM_PID) this process started since earlier was taken. Without a window manager there is
+// no list, and nothing to keep above anything.
+std::vector<::Window> windowsOfChildProcesses(juce::X11Symbols& x11, ::Display* display,
+                                              const std::vector<int>& earlier)
 {
     std::vector<::Window> found;
     const auto clientList = x11.xInternAtom(display, "_NET_CLIENT_LIST", True);
@@ -87,7 +117,7 @@ std::vector<::Window> windowsOfChildProcesses(juce::X11Symbols& x11, ::Display* 
                                    &format, &pids, &remaining, &pidData)
                 == Success
             && pidData != nullptr && pids == 1
-            && startedByThisProcess(static_cast<int>(*reinterpret_cast<const unsigned long*>(pidData))))
+            && startedSince(static_cast<int>(*reinterpret_cast<const unsigned long*>(pidData)), earlier))
             found.push_back(windows[i]);
         if (pidData != nullptr)
             x11.xFree(pidData);
@@ -95,9 +125,51 @@ std::vector<::Window> windowsOfChildProcesses(juce::X11Symbols& x11, ::Display* 
     x11.xFree(data);
     return found;
 }
+
+// The window that window is a transient of (WM_TRANSIENT_FOR); None when it is none's.
+::Window transientOwnerOf(juce::X11Symbols& x11, ::Display* display, ::Window window)
+{
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, remaining = 0;
+    unsigned char* data = nullptr;
+    ::Window owner = None;
+    if (x11.xGetWindowProperty(display, window, XA_WM_TRANSIENT_FOR, 0, 1, False, XA_WINDOW, &type,
+                               &format, &count, &remaining, &data)
+            == Success
+        && data != nullptr && count == 1)
+        owner = static_cast<::Window>(*reinterpret_cast<const unsigned long*>(data));
+    if (data != nullptr)
+        x11.xFree(data);
+    return owner;
+}
+
+// Whether the window manager lists state in window's _NET_WM_STATE.
+bool hasState(juce::X11Symbols& x11, ::Display* display, ::Window window, Atom state)
+{
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, remaining = 0;
+    unsigned char* data = nullptr;
+    bool has = false;
+    if (x11.xGetWindowProperty(display, window, x11.xInternAtom(display, "_NET_WM_STATE", False), 0, 64,
+                               False, XA_ATOM, &type, &format, &count, &remaining, &data)
+            == Success
+        && data != nullptr)
+    {
+        // Format 32 comes as longs.
+        const auto* states = reinterpret_cast<const unsigned long*>(data);
+        has = std::find(states, states + count, state) != states + count;
+    }
+    if (data != nullptr)
+        x11.xFree(data);
+    return has;
+}
 } // namespace
 
-int ZylChildProcessWindows::keepAbove(const juce::Component& owner)
+ZylChildProcessWindows::ZylChildProcessWindows() : earlier(processesStartedSoFar()) {}
+
+int ZylChildProcessWindows::keepAbove(const juce::Component& owner) const
 {
     auto* top = owner.getTopLevelComponent();
     if (top == nullptr || top->getPeer() == nullptr)
@@ -105,50 +177,47 @@ int ZylChildProcessWindows::keepAbove(const juce::Component& owner)
     const auto parent = static_cast<::Window>(reinterpret_cast<juce::pointer_sized_uint>(top->getWindowHandle()));
     int found = 0;
     onDisplay([&](juce::X11Symbols& x11, ::Display* display) {
-        for (const auto window : windowsOfChildProcesses(x11, display))
+        const auto windows = windowsOfChildProcesses(x11, display, earlier);
+        for (const auto window : windows)
         {
             ++found;
-            Atom type = None;
-            int format = 0;
-            unsigned long count = 0, remaining = 0;
-            unsigned char* data = nullptr;
-            const bool tied = x11.xGetWindowProperty(display, window, XA_WM_TRANSIENT_FOR, 0, 1, False,
-                                                     XA_WINDOW, &type, &format, &count, &remaining, &data)
-                                  == Success
-                              && data != nullptr && count == 1
-                              && *reinterpret_cast<const unsigned long*>(data) == parent;
-            if (data != nullptr)
-                x11.xFree(data);
-            if (!tied)
+            const auto tiedTo = transientOwnerOf(x11, display, window);
+            if (std::find(windows.begin(), windows.end(), tiedTo) != windows.end())
+                continue;
+            if (tiedTo != parent)
             {
                 const unsigned long value = parent;
                 x11.xChangeProperty(display, window, XA_WM_TRANSIENT_FOR, XA_WINDOW, 32, PropModeReplace,
                                     reinterpret_cast<const unsigned char*>(&value), 1);
-                // A modal transient: the window manager gives it the focus whenever the program's
-                // window would take it (a click on the window, the window chosen in a switcher).
-                // A mapped window's state is asked of the window manager.
-                XEvent event {};
-                event.xclient.type = ClientMessage;
-                event.xclient.window = window;
-                event.xclient.message_type = x11.xInternAtom(display, "_NET_WM_STATE", False);
-                event.xclient.format = 32;
-                event.xclient.data.l[0] = 1; // add
-                event.xclient.data.l[1] = static_cast<long>(x11.xInternAtom(display, "_NET_WM_STATE_MODAL", False));
-                event.xclient.data.l[3] = 2; // as a pager asks: obeyed
-                x11.xSendEvent(display, x11.xDefaultRootWindow(display), False,
-                               SubstructureRedirectMask | SubstructureNotifyMask, &event);
             }
+            // A modal transient: the window manager gives it the focus whenever the program's
+            // window would take it (a click on the window, the window chosen in a switcher). A
+            // chooser that tied itself to the window (kdialog, attached to it) may not be one.
+            // A mapped window's state is asked of the window manager.
+            const auto modal = x11.xInternAtom(display, "_NET_WM_STATE_MODAL", False);
+            if (hasState(x11, display, window, modal))
+                continue;
+            XEvent event {};
+            event.xclient.type = ClientMessage;
+            event.xclient.window = window;
+            event.xclient.message_type = x11.xInternAtom(display, "_NET_WM_STATE", False);
+            event.xclient.format = 32;
+            event.xclient.data.l[0] = 1; // add
+            event.xclient.data.l[1] = static_cast<long>(modal);
+            event.xclient.data.l[3] = 2; // as a pager asks: obeyed
+            x11.xSendEvent(display, x11.xDefaultRootWindow(display), False,
+                           SubstructureRedirectMask | SubstructureNotifyMask, &event);
         }
     });
     return found;
 }
 
-void ZylChildProcessWindows::bringToFront()
+void ZylChildProcessWindows::bringToFront() const
 {
-    onDisplay([](juce::X11Symbols& x11, ::Display* display) {
+    onDisplay([this](juce::X11Symbols& x11, ::Display* display) {
         const auto activeWindow = x11.xInternAtom(display, "_NET_ACTIVE_WINDOW", False);
         const auto root = x11.xDefaultRootWindow(display);
-        for (const auto window : windowsOfChildProcesses(x11, display))
+        for (const auto window : windowsOfChildProcesses(x11, display, earlier))
         {
             XEvent event {};
             event.xclient.type = ClientMessage;
@@ -164,10 +233,12 @@ void ZylChildProcessWindows::bringToFront()
     });
 }
 #else
-int ZylChildProcessWindows::keepAbove(const juce::Component&)
+ZylChildProcessWindows::ZylChildProcessWindows() = default;
+
+int ZylChildProcessWindows::keepAbove(const juce::Component&) const
 {
     return 0;
 }
 
-void ZylChildProcessWindows::bringToFront() {}
+void ZylChildProcessWindows::bringToFront() const {}
 #endif

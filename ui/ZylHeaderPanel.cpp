@@ -537,6 +537,7 @@ bool ZylHeaderPanel::chooseFile(const juce::String& chooserTitle, const juce::St
     request.patterns = "*" + extension;
     request.save = save;
     request.warnAboutOverwriting = true;
+    request.owner = this;
     // The chooser waits for the user, and the panel may go meanwhile (Restore Defaults replaces
     // the editor): a command whose panel has gone does nothing when its chooser answers.
     const juce::Component::SafePointer<juce::Component> panel(this);

@@ -7,6 +7,10 @@
 #include <memory>
 #include <vector>
 
+#if JUCE_LINUX || JUCE_BSD
+#include <unistd.h>
+#endif
+
 namespace
 {
 // A box or dialog the seam shows is bracketed by this (see repaintProgramWindowsNow): the
@@ -78,10 +82,15 @@ juce::File withExtension(const juce::File& name, const juce::String& extension)
 // that reached the program past the blocked window) is not opened.
 bool chooserOpen = false;
 
-// The program's window the platform's chooser belongs to: the active one, else the first one
-// shown.
-juce::Component* programWindow()
+// The program's window the platform's chooser belongs to: that of the component whose command
+// asked for it. Which window is active as the command runs says nothing of it (a box or another
+// window of the program may be, or none while the window manager hands the focus on); only a
+// request that names no component falls back on the active one, else the first one shown.
+juce::Component* ownerWindow(const ZylUiSeam::FileRequest& request)
 {
+    if (request.owner != nullptr)
+        if (auto* top = request.owner->getTopLevelComponent(); top->isOnDesktop())
+            return top;
     if (auto* active = juce::TopLevelWindow::getActiveTopLevelWindow())
         return active;
     for (int i = 0; i < juce::TopLevelWindow::getNumTopLevelWindows(); ++i)
@@ -91,21 +100,56 @@ juce::Component* programWindow()
     return nullptr;
 }
 
+// Whether the platform's save chooser itself asks before a file it returns is replaced. On Linux
+// the framework runs kdialog in a KDE session (KDE_FULL_SESSION=true) or where zenity is missing,
+// and zenity otherwise (juce_linux_FileChooser.cpp): zenity asks only when told to, which the
+// program does not do, but kdialog always asks.
+#if JUCE_LINUX || JUCE_BSD
+bool isProgramOnPath(const char* name)
+{
+    const auto path = juce::StringArray::fromTokens(juce::SystemStats::getEnvironmentVariable("PATH", {}),
+                                                    ":", "");
+    return std::any_of(path.begin(), path.end(), [name](const juce::String& folder) {
+        const auto file = juce::File::getCurrentWorkingDirectory().getChildFile(folder).getChildFile(name);
+        return folder.isNotEmpty() && file.existsAsFile()
+               && access(file.getFullPathName().toRawUTF8(), X_OK) == 0;
+    });
+}
+
+bool platformChooserAsksBeforeReplacing()
+{
+    return isProgramOnPath("kdialog")
+           && (juce::SystemStats::getEnvironmentVariable("KDE_FULL_SESSION", {}).equalsIgnoreCase("true")
+               || !isProgramOnPath("zenity"));
+}
+#else
+bool platformChooserAsksBeforeReplacing()
+{
+    return false;
+}
+#endif
+
 // While the platform's chooser, a program of its own, is open: a modal component of no window,
 // so that the program's windows take no input, as under the framework's chooser box. A click
 // on them brings the chooser to the front.
 class ChooserBlocker : public juce::Component
 {
 public:
-    ChooserBlocker() { enterModalState(false); }
+    explicit ChooserBlocker(const ZylChildProcessWindows& chooserWindows) : windows(chooserWindows)
+    {
+        enterModalState(false);
+    }
     ~ChooserBlocker() override { exitModalState(0); }
 
-    void inputAttemptWhenModal() override { ZylChildProcessWindows::bringToFront(); }
+    void inputAttemptWhenModal() override { windows.bringToFront(); }
+
+private:
+    const ZylChildProcessWindows& windows;
 };
 
 // Runs the platform's chooser for request, starting at start, and waits for it while the
-// program's windows go on painting. The chooser asks nothing before a file is replaced (the
-// caller asks about the file it writes). false when cancelled, and when the program is asked to
+// program's windows go on painting. zenity asks nothing before a file is replaced (the caller
+// asks about the file it writes). false when cancelled, and when the program is asked to
 // quit meanwhile (a close request to its window): the chooser is then closed at once and the
 // program goes on to quit, as under the framework's box, rather than wait for the chooser.
 bool runPlatformChooser(const ZylUiSeam::FileRequest& request, const juce::File& start,
@@ -115,8 +159,10 @@ bool runPlatformChooser(const ZylUiSeam::FileRequest& request, const juce::File&
     const int flags = juce::FileBrowserComponent::canSelectFiles
                       | (request.save ? juce::FileBrowserComponent::saveMode
                                       : juce::FileBrowserComponent::openMode);
-    auto* owner = programWindow();
-    const ChooserBlocker blocker;
+    const juce::Component::SafePointer<juce::Component> owner(ownerWindow(request));
+    // Taken before the chooser starts: windows of processes started earlier are not its own.
+    const ZylChildProcessWindows chooserWindows;
+    const ChooserBlocker blocker(chooserWindows);
     bool finished = false;
     chooser.launchAsync(flags, [&finished, &result](const juce::FileChooser& done) {
         finished = true;
@@ -129,7 +175,7 @@ bool runPlatformChooser(const ZylUiSeam::FileRequest& request, const juce::File&
     for (int pass = 0; !finished; ++pass)
     {
         if (owner != nullptr && pass % (found == 0 ? 5 : 25) == 0)
-            found = ZylChildProcessWindows::keepAbove(*owner);
+            found = chooserWindows.keepAbove(*owner);
         if (!juce::MessageManager::getInstance()->runDispatchLoopUntil(20))
             return false; // the chooser ends with the juce::FileChooser
     }
@@ -300,10 +346,13 @@ bool ZylJuceUiSeam::chooseFile(const FileRequest& request, juce::File& chosen)
     const auto extension = request.save ? extensionOfPatterns(request.patterns) : juce::String();
     // The platform's own chooser (zenity or kdialog on Linux, the system's elsewhere) writes a
     // name as it is typed: it gets the chooser's extension here, and when the file that names
-    // exists the user is asked here, once, about that file (the chooser itself asks nothing,
-    // since it would ask about the name typed); declined, the chooser opens again at it.
+    // exists the user is asked here, once, about that file (zenity itself asks nothing, since it
+    // would ask about the name typed; kdialog cannot be kept from asking about the file it
+    // returns, so that very file is not asked about again); declined, the chooser opens again
+    // at it.
     if (juce::FileChooser::isPlatformDialogAvailable())
     {
+        const bool chooserAsks = platformChooserAsksBeforeReplacing();
         auto start = request.initialFile;
         for (;;)
         {
@@ -312,6 +361,7 @@ bool ZylJuceUiSeam::chooseFile(const FileRequest& request, juce::File& chosen)
                 return false;
             const auto named = withExtension(result, extension);
             if (!request.save || !request.warnAboutOverwriting || !named.existsAsFile()
+                || (chooserAsks && named == result)
                 || showOkCancelBox(juce::MessageBoxIconType::WarningIcon, "File already exists",
                                    "There's already a file called: " + named.getFullPathName()
                                        + "\n\nAre you sure you want to overwrite it?",

@@ -26,6 +26,9 @@ public:
         bool save = false;
         // Only for save: ask before replacing an existing file.
         bool warnAboutOverwriting = true;
+        // The component whose command asks (not owned): the platform's chooser belongs to its
+        // window. None: to the program's active window, else to the first one shown.
+        juce::Component* owner = nullptr;
     };
 
     // What a modal dialog shows.

@@ -1,8 +1,8 @@
 # Sourced by scripts/e2e.sh (scripts/e2e/lib.sh's helpers, the JACK server and the recorder
-# ready, $work/good.settings and renamed.png there): steps 26, 27, 30 and 38, the File menu's
+# ready, $work/good.settings and renamed.png there): steps 26, 27, 30, 38 and 42, the File menu's
 # prompt and choosers: a name typed at once, a window close request, a save chooser's name typed
-# at once, and the desktop's own chooser (zenity) under a window manager. Each starts and ends a
-# program of its own.
+# at once, and the desktop's own chooser (zenity, then kdialog) under a window manager. Each
+# starts and ends a program of its own.
 
 step "26. a name typed into the rename prompt at once is taken"
 # No click into the prompt: what is typed goes to its text field, whose old name it replaces.
@@ -230,3 +230,87 @@ xdotool search --onlyvisible --name '^Save Preset \(' > /dev/null 2>&1 \
 stored_state_has 'E2E Preset' || die "the state was not stored at the close"
 stop_window_manager
 echo "   a close request while the chooser was open closed it and ended the program, its state stored"
+
+step "42. the desktop's chooser in a KDE session (kdialog, under openbox): one question about a file replaced, and the chooser belongs to the program's window"
+# The stand-in of step 38 as kdialog (KDE_FULL_SESSION=true, kdialog on the program's PATH alone):
+# the framework runs it with --attach and the id of the window active as the command ran, and it
+# asks itself before the file it returns is replaced (it records that question in asked.<n>).
+kdialog_dir="$work/kdialog"
+mkdir -p "$kdialog_dir"
+ln -sf "$top/scripts/e2e/zenity.py" "$kdialog_dir/kdialog"
+start_window_manager
+cp "$work/good.settings" "$settings"
+start_program env "PATH=$kdialog_dir:$PATH" "KDIALOG_STANDIN_DIR=$kdialog_dir" KDE_FULL_SESSION=true
+wait_for_jack_client
+main_window=$(xdotool search --onlyvisible --name '^lumenfold$' | head -n 1)
+# Runs "Save Preset As..." as run $1 of the stand-in and waits for its window; sets chooser.
+kdialog_save() {
+  window_menu 0 4
+  chooser=
+  for _ in $(seq 50); do
+    if [ -e "$kdialog_dir/args.$1" ]; then
+      chooser=$(xdotool search --onlyvisible --name '^Save Preset \(' 2> /dev/null | head -n 1) && [ -n "$chooser" ] && break
+    fi
+    sleep 0.2
+  done
+  [ -n "$chooser" ] || die "the chooser did not open (run $1 of the kdialog stand-in)"
+  grep -qx -- --getsavefilename "$kdialog_dir/args.$1" \
+    || die "kdialog was not run for a save: $(tr '\n' ' ' < "$kdialog_dir/args.$1")"
+}
+# The chooser's WM_TRANSIENT_FOR, in decimal, once it is the program's window (up to 5 s).
+chooser_owner() {
+  local transient
+  for _ in $(seq 25); do
+    transient=$(xprop -id "$chooser" WM_TRANSIENT_FOR)
+    owner=$(printf '%d' "${transient##* }" 2> /dev/null) || owner=none
+    [ "$owner" = "$main_window" ] && return 0
+    sleep 0.2
+  done
+}
+# Whether a "File already exists" question shows now.
+question_shows() { xdotool search --onlyvisible --name '^File already exists$' > /dev/null 2>&1; }
+# Waits up to 5 s for the file $1 to change from the modification time $2.
+file_rewritten() {
+  for _ in $(seq 25); do
+    [ "$(stat -c %Y.%s "$1" 2> /dev/null)" != "$2" ] && return 0
+    sleep 0.2
+  done
+  return 1
+}
+# A first save, answered with "kdtwice.fxp", a file that does not exist yet: no question.
+kdialog_save 1
+chooser_owner
+[ "$owner" = "$main_window" ] || die "the chooser is not tied to the program's window: $owner, the window is $main_window"
+echo "$HOME/kdtwice.fxp" > "$kdialog_dir/answer.1"
+file_appears "$HOME/kdtwice.fxp"
+[ -e "$HOME/kdtwice.fxp" ] || die "kdtwice.fxp was not written: $(ls "$HOME")"
+question_shows && die "a question came for a file that did not exist"
+# "kdtwice.fxp" typed over it: kdialog asks itself, and the program asks nothing more.
+sleep 1.1
+before=$(stat -c %Y.%s "$HOME/kdtwice.fxp")
+kdialog_save 2
+echo "$HOME/kdtwice.fxp" > "$kdialog_dir/answer.2"
+file_rewritten "$HOME/kdtwice.fxp" "$before" || {
+  shoot_raw kdialog-twice
+  question_shows && die "kdtwice.fxp was asked about twice: kdialog's own question, then the program's"
+  die "kdtwice.fxp was not written again"
+}
+[ -e "$kdialog_dir/asked.2" ] || die "the kdialog stand-in did not ask about kdtwice.fxp"
+question_shows && die "a question showed after the file was written"
+check "the preset saved over kdtwice.fxp" fxp "$HOME/kdtwice.fxp" "E2E Preset"
+echo "   \"kdtwice.fxp\" typed over the file was asked about once, by kdialog"
+# "KD v1.2" over "KD v1.2.fxp": kdialog never saw that file (it returns the name as typed, which
+# the program gives the extension), so the program asks, once.
+cp "$HOME/kdtwice.fxp" "$HOME/KD v1.2.fxp"
+sleep 1.1
+before=$(stat -c %Y.%s "$HOME/KD v1.2.fxp")
+kdialog_save 3
+echo "$HOME/KD v1.2" > "$kdialog_dir/answer.3"
+find_dialog '^File already exists$'
+[ -e "$kdialog_dir/asked.3" ] && die "the kdialog stand-in asked about a file it did not return"
+shoot_raw kdialog-program-asks
+xdotool key Return
+file_rewritten "$HOME/KD v1.2.fxp" "$before" || die "\"KD v1.2.fxp\" was not written after the program's question"
+question_shows && die "the program asked again"
+[ -e "$HOME/KD v1.2" ] && die "the name was written without its extension"
+echo "   \"KD v1.2\" over \"KD v1.2.fxp\" was asked about once, by the program"

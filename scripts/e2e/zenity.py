@@ -1,14 +1,21 @@
 #!/usr/bin/python3
-"""zenity's file chooser as the framework runs it, for the end-to-end run (libX11 only).
+"""zenity's or kdialog's file chooser as the framework runs it, for the end-to-end run (libX11
+only).
 
-A folder holding this file as "zenity" goes first on the PATH of the program alone: the program
-then takes it for the desktop's own chooser. zenity itself is never installed on the machine,
-where it would switch every other program and test to it.
+A folder holding this file as "zenity" (or as "kdialog", with KDE_FULL_SESSION=true) goes first on
+the PATH of the program alone: the program then takes it for the desktop's own chooser. Neither
+is ever installed on the machine, where it would switch every other program and test to it.
 
-Each run n records its arguments, one a line, in $ZENITY_STANDIN_DIR/args.<n>, shows a window of
-its own process titled as --title= says (a program of its own, as zenity is), and waits for the
-run's answer in answer.<n>: a path, which it prints (status 0), or nothing for Cancel (status 1).
-Ended by a signal, it goes with its window. With no answer after 120 s it cancels.
+Each run n records its arguments, one a line, in $ZENITY_STANDIN_DIR/args.<n> (as kdialog:
+$KDIALOG_STANDIN_DIR), shows a window of its own process titled as --title= says (a program of
+its own, as the chooser is), and waits for the run's answer in answer.<n>: a path, which it
+prints (status 0), or nothing for Cancel (status 1). Ended by a signal, it goes with its window.
+With no answer after 120 s it cancels.
+
+As kdialog, which is run with --attach and the id of the window it belongs to, its window is a
+transient of that window, as kdialog's own is; and a save answered with a file that exists is
+first confirmed as kdialog confirms it (its "... already exists. Do you want to replace it?",
+which cannot be turned off), answered Yes: the run records that question in asked.<n>.
 """
 import ctypes
 import ctypes.util
@@ -36,6 +43,8 @@ x11.XPending.argtypes = [ctypes.c_void_p]
 x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
 
 XA_CARDINAL = 6
+XA_WINDOW = 33
+XA_WM_TRANSIENT_FOR = 68
 PROP_MODE_REPLACE = 0
 
 
@@ -47,23 +56,31 @@ x11.XNextEvent.argtypes = [ctypes.c_void_p, ctypes.POINTER(Event)]
 
 
 def main(argv):
-    folder = os.environ.get("ZENITY_STANDIN_DIR") or sys.exit("zenity stand-in: no ZENITY_STANDIN_DIR")
+    kdialog = os.path.basename(argv[0]) == "kdialog"
+    variable = "KDIALOG_STANDIN_DIR" if kdialog else "ZENITY_STANDIN_DIR"
+    folder = os.environ.get(variable) or sys.exit("chooser stand-in: no " + variable)
     run = 1 + sum(1 for name in os.listdir(folder) if name.startswith("args.") and "part" not in name)
     with open(os.path.join(folder, "args.%d.part" % run), "w") as out:
         out.write("".join(arg + "\n" for arg in argv[1:]))
     os.rename(os.path.join(folder, "args.%d.part" % run), os.path.join(folder, "args.%d" % run))
-    title = next((arg[len("--title="):] for arg in argv[1:] if arg.startswith("--title=")), "zenity")
+    title = next((arg[len("--title="):] for arg in argv[1:] if arg.startswith("--title=")),
+                 "kdialog" if kdialog else "zenity")
+    attached = argv[argv.index("--attach") + 1] if kdialog and "--attach" in argv[1:-1] else None
 
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
     display = x11.XOpenDisplay(None)
     if not display:
-        sys.exit("zenity stand-in: cannot open the display")
+        sys.exit("chooser stand-in: cannot open the display")
     window = x11.XCreateSimpleWindow(display, x11.XDefaultRootWindow(display), 300, 300, 480, 320,
                                      0, 0, 0xe8e8e8)
     x11.XStoreName(display, window, title.encode())
     pid = ctypes.c_long(os.getpid())
     x11.XChangeProperty(display, window, x11.XInternAtom(display, b"_NET_WM_PID", 0), XA_CARDINAL,
                         32, PROP_MODE_REPLACE, ctypes.byref(pid), 1)
+    if attached is not None:
+        owner = ctypes.c_ulong(int(attached, 0))
+        x11.XChangeProperty(display, window, XA_WM_TRANSIENT_FOR, XA_WINDOW, 32, PROP_MODE_REPLACE,
+                            ctypes.byref(owner), 1)
     x11.XMapWindow(display, window)
     x11.XSync(display, 0)
 
@@ -77,6 +94,10 @@ def main(argv):
                 path = chosen.read().strip()
             if not path:
                 sys.exit(1)
+            if kdialog and "--getsavefilename" in argv and os.path.isfile(path):
+                with open(os.path.join(folder, "asked.%d" % run), "w") as asked:
+                    asked.write("%s already exists. Do you want to replace it?\n"
+                                % os.path.basename(path))
             print(path)
             return
         time.sleep(0.05)

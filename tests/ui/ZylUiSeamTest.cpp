@@ -1,4 +1,5 @@
 #include "tests/ui/ZylFakeUiSeam.h"
+#include "tests/ui/ZylX11TestWindows.h"
 #include "ui/ZylGuiHelpers.h"
 #include "ui/ZylJuceUiSeam.h"
 #include "ui/ZylUiSeam.h"
@@ -614,18 +615,31 @@ TEST(ZylJuceUiSeam, EscapeCancelsAFileChooserWhereverItsFocusIs)
 #if JUCE_LINUX
 namespace
 {
-// zenity as the framework runs it for a file chooser, in a folder of the test's own that is put
-// first on the PATH of the test's process alone (never installed for the machine, where it would
-// switch every other program to it). Each run n records its arguments, one a line, in args.<n>
-// and waits for the test's answer in answer.<n>: the path chosen, or nothing for Cancel. A run
-// that gets no answer answers itself after 30 s with the file "unanswered", so that a chooser
-// the program waits for against its will fails the test rather than hangs it.
-struct ZenityStandIn
+// The desktop's chooser as the framework runs it, in a folder of the test's own that is put first
+// on the PATH of the test's process alone (never installed for the machine, where it would switch
+// every other program to it). Each run n records its arguments, one a line, in args.<n> and
+// waits for the test's answer in answer.<n>: the path chosen, or nothing for Cancel.
+// - zenity: a script that shows no window. A run that gets no answer answers itself after 30 s
+//   with the file "unanswered", so that a chooser the program waits for against its will fails
+//   the test rather than hangs it.
+// - kdialog, in a KDE session (KDE_FULL_SESSION): the end-to-end run's stand-in
+//   (scripts/e2e/zenity.py), which shows a window of its own process, a transient of the window
+//   the framework attaches it to, and records in asked.<n> kdialog's own question before a file
+//   that exists is replaced (answered Yes).
+struct ChooserStandIn
 {
-    ZenityStandIn()
+    explicit ChooserStandIn(const juce::String& program = "zenity")
     {
-        const auto script = scratch.folder.getChildFile("zenity");
-        script.replaceWithText(R"(#!/bin/sh
+        const auto script = scratch.folder.getChildFile(program);
+        if (program == "kdialog")
+        {
+            juce::File(LUMENFOLD_SOURCE_DIR).getChildFile("scripts/e2e/zenity.py").createSymbolicLink(script, true);
+            setenv("KDIALOG_STANDIN_DIR", scratch.folder.getFullPathName().toRawUTF8(), 1);
+            setenv("KDE_FULL_SESSION", "true", 1);
+        }
+        else
+        {
+            script.replaceWithText(R"(#!/bin/sh
 here=$(dirname "$0")
 n=$(ls "$here" | grep -c '^args\.')
 n=$((n + 1))
@@ -641,13 +655,14 @@ answer=$(cat "$here/answer.$n")
 [ -n "$answer" ] || exit 1
 printf '%s\n' "$answer"
 )",
-                               false, false, "\n");
-        script.setExecutePermission(true);
+                                   false, false, "\n");
+            script.setExecutePermission(true);
+        }
         const auto path = juce::SystemStats::getEnvironmentVariable("PATH", {});
         previousPath = path;
         setenv("PATH", (scratch.folder.getFullPathName() + ":" + path).toRawUTF8(), 1);
     }
-    ~ZenityStandIn() { setenv("PATH", previousPath.toRawUTF8(), 1); }
+    ~ChooserStandIn() { setenv("PATH", previousPath.toRawUTF8(), 1); }
 
     // The arguments of run n (from 1); empty while it has not started.
     juce::StringArray argumentsOf(int run) const
@@ -661,6 +676,11 @@ printf '%s\n' "$answer"
     {
         return scratch.folder.getChildFile("args." + juce::String(run)).existsAsFile();
     }
+    // Whether run n (kdialog) asked its own question before replacing the file it returned.
+    bool askedItself(int run) const
+    {
+        return scratch.folder.getChildFile("asked." + juce::String(run)).existsAsFile();
+    }
     // Answers run n with file (none: Cancel).
     void answer(int run, const juce::File& file) const
     {
@@ -673,10 +693,10 @@ printf '%s\n' "$answer"
     juce::String previousPath;
 };
 
-// The framework looks for zenity once per process, at its first chooser, and keeps the answer: a
-// test of the platform's chooser runs its body in a fresh process of the tests (gtest's
-// re-executing death-test style), which puts the stand-in on its PATH before anything asks, and
-// leaves the test process as it was. The body's failures fail the test, which shows them.
+// The framework looks for zenity and kdialog once per process, at its first chooser, and keeps
+// the answer: a test of the platform's chooser runs its body in a fresh process of the tests
+// (gtest's re-executing death-test style), which puts the stand-in on its PATH before anything
+// asks, and leaves the test process as it was. The body's failures fail the test, which shows them.
 template <typename Body>
 void inAFreshProcess(Body&& body)
 {
@@ -777,7 +797,7 @@ struct ProgramWindow : juce::DocumentWindow
 TEST(ZylJuceUiSeamPlatformChooser, WhileItIsOpenTheProgramsWindowTakesNoInput)
 {
     inAFreshProcess([] {
-        ZenityStandIn zenity;
+        ChooserStandIn zenity;
         ASSERT_TRUE(juce::FileChooser::isPlatformDialogAvailable());
         ProgramWindow window;
         bool blocked = false, secondPicked = true;
@@ -818,7 +838,7 @@ TEST(ZylJuceUiSeamPlatformChooser, WhileItIsOpenTheProgramsWindowTakesNoInput)
 TEST(ZylJuceUiSeamPlatformChooser, ACloseRequestMeanwhileCancelsItAndTheProgramQuits)
 {
     inAFreshProcess([] {
-        ZenityStandIn zenity;
+        ChooserStandIn zenity;
         ASSERT_TRUE(juce::FileChooser::isPlatformDialogAvailable());
         ProgramWindow window;
         pollUntil([&] {
@@ -866,7 +886,7 @@ TEST(ZylJuceUiSeamPlatformChooser, ASaveNameGetsTheChoosersExtensionAndOneQuesti
             { "*.fxb", "both", { true }, "both.fxb" },
             { "*.fxp", "both", { false }, "" },
         };
-        ZenityStandIn zenity;
+        ChooserStandIn zenity;
         ASSERT_TRUE(juce::FileChooser::isPlatformDialogAvailable());
         const auto& folder = zenity.scratch.folder;
         for (const auto* name : { "both", "both.fxp", "both.fxb" })
@@ -924,6 +944,147 @@ TEST(ZylJuceUiSeamPlatformChooser, ASaveNameGetsTheChoosersExtensionAndOneQuesti
                     << zenity.argumentsOf(run).joinIntoString(" ");
             }
         }
+    });
+}
+
+// kdialog, which the framework runs in a KDE session, asks itself before the file it returns is
+// replaced and cannot be told not to: the program asks only about a file kdialog never saw (the
+// name it returned, given the chooser's extension), so that each file written is asked about
+// once.
+TEST(ZylJuceUiSeamPlatformChooser, KdialogsOwnQuestionIsTheOnlyOneAboutTheFileItReturns)
+{
+    inAFreshProcess([] {
+        struct Case
+        {
+            // What kdialog returns: the name as typed, in the chooser's folder.
+            const char* returned;
+            // Whether kdialog asked itself (the file it returned exists), and the program did.
+            bool kdialogAsks;
+            bool programAsks;
+            const char* chosen;
+        };
+        const Case cases[] = {
+            { "kdtwice.fxp", true, false, "kdtwice.fxp" },
+            { "kd v1.2", false, true, "kd v1.2.fxp" },
+            { "kdtwice", false, true, "kdtwice.fxp" },
+            { "kdfresh.fxp", false, false, "kdfresh.fxp" },
+        };
+        ChooserStandIn kdialog("kdialog");
+        ASSERT_TRUE(juce::FileChooser::isPlatformDialogAvailable());
+        const auto& folder = kdialog.scratch.folder;
+        for (const auto* name : { "kdtwice.fxp", "kd v1.2.fxp" })
+            ASSERT_TRUE(folder.getChildFile(name).replaceWithText("x"));
+        ProgramWindow window;
+        int run = 0;
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(c.returned);
+            const int now = ++run;
+            pollUntil([&kdialog, &c, now] {
+                if (!kdialog.started(now))
+                    return false;
+                kdialog.answer(now, kdialog.scratch.folder.getChildFile(c.returned));
+                return true;
+            });
+            AnsweringSeam seam;
+            seam.answers.push_back(true);
+            ZylUiSeam::FileRequest request{ "Save Preset (*.fxp)", folder.getChildFile("untitled.fxp"),
+                                            "*.fxp" };
+            request.save = true;
+            request.owner = &window.button;
+            juce::File chosen;
+            EXPECT_TRUE(seam.chooseFile(request, chosen));
+            EXPECT_EQ(chosen.getFullPathName(), folder.getChildFile(c.chosen).getFullPathName());
+            EXPECT_TRUE(kdialog.argumentsOf(now).contains("--getsavefilename"))
+                << kdialog.argumentsOf(now).joinIntoString(" ");
+            EXPECT_EQ(kdialog.askedItself(now), c.kdialogAsks);
+            EXPECT_EQ(seam.questions.size(), c.programAsks ? 1 : 0) << seam.questions.joinIntoString("\n");
+            if (c.programAsks && !seam.questions.isEmpty())
+            {
+                EXPECT_TRUE(seam.questions[0].contains(chosen.getFullPathName() + "\n")) << seam.questions[0];
+            }
+        }
+    });
+}
+
+// The platform's chooser belongs to the window whose command opened it, though another window of
+// the program is active as the command runs (the framework attaches kdialog to the active one):
+// the chooser is tied to the asking window, and a window of a process the program started
+// before (a web page the Help menu opened) is left as it was. The display has no window manager:
+// the test lists the clients as one would. On a display of its own, for the keyboard focus.
+TEST(ZylJuceUiSeam, APlatformChooserBelongsToTheWindowWhoseCommandOpenedIt)
+{
+    inAFreshProcess([] {
+        ChooserStandIn kdialog("kdialog");
+        ASSERT_TRUE(juce::FileChooser::isPlatformDialogAvailable());
+        // The earlier process: the same stand-in as zenity, titled "Help", answered at the end.
+        const auto helpFolder = kdialog.scratch.folder.getChildFile("help");
+        ASSERT_TRUE(helpFolder.createDirectory());
+        juce::ChildProcess help;
+        ASSERT_TRUE(help.start(juce::StringArray{ "env", "ZENITY_STANDIN_DIR=" + helpFolder.getFullPathName(),
+                                                  "/usr/bin/python3",
+                                                  LUMENFOLD_SOURCE_DIR "/scripts/e2e/zenity.py", "--title=Help" },
+                               0));
+        const auto windowTitled = [](const juce::String& title) {
+            for (const auto window : zyltest::listClientWindows())
+                if (zyltest::titleOfWindow(window) == title)
+                    return window;
+            return 0ul;
+        };
+        const auto bound = juce::Time::getMillisecondCounter() + 60000;
+        while (windowTitled("Help") == 0 && juce::Time::getMillisecondCounter() < bound)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+        const auto helpWindow = windowTitled("Help");
+        ASSERT_NE(helpWindow, 0ul) << "the earlier process showed no window within 60 s";
+
+        ProgramWindow asking;
+        ProgramWindow other;
+        other.setName("other");
+        other.setTopLeftPosition(400, 300);
+        other.toFront(true);
+        while (juce::TopLevelWindow::getActiveTopLevelWindow() != &other
+               && juce::Time::getMillisecondCounter() < bound)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+        ASSERT_EQ(juce::TopLevelWindow::getActiveTopLevelWindow(), &other)
+            << "the other window did not become active within 60 s";
+        const auto handleOf = [](juce::Component& window) {
+            return static_cast<unsigned long>(reinterpret_cast<juce::pointer_sized_uint>(window.getWindowHandle()));
+        };
+
+        // Once the chooser's window shows, until it is tied to the asking window (the chooser is
+        // looked for every half second) or 20 s have passed.
+        unsigned long chooser = 0, tiedTo = 0;
+        juce::uint32 seen = 0;
+        pollUntil([&] {
+            if (chooser == 0)
+                chooser = kdialog.started(1) ? windowTitled("Save Preset (*.fxp)") : 0;
+            if (chooser == 0)
+                return false;
+            if (seen == 0)
+                seen = juce::Time::getMillisecondCounter();
+            tiedTo = zyltest::transientOwnerOfWindow(chooser);
+            if (tiedTo != handleOf(asking) && juce::Time::getMillisecondCounter() - seen < 20000)
+                return false;
+            kdialog.answer(1, {});
+            return true;
+        });
+        AnsweringSeam seam;
+        ZylUiSeam::FileRequest request{ "Save Preset (*.fxp)",
+                                        kdialog.scratch.folder.getChildFile("untitled.fxp"), "*.fxp" };
+        request.save = true;
+        request.owner = &asking.button;
+        juce::File chosen;
+        EXPECT_FALSE(seam.chooseFile(request, chosen));
+        // The framework attached kdialog to the window active as the command ran.
+        const auto arguments = kdialog.argumentsOf(1);
+        EXPECT_EQ(arguments[arguments.indexOf("--attach") + 1], juce::String(handleOf(other)))
+            << arguments.joinIntoString(" ");
+        EXPECT_EQ(tiedTo, handleOf(asking))
+            << "the asking window is " << handleOf(asking) << ", the active one " << handleOf(other);
+        EXPECT_EQ(zyltest::transientOwnerOfWindow(helpWindow), 0ul);
+        zyltest::forgetClientWindows();
+        juce::File(helpFolder.getChildFile("answer.1")).replaceWithText({});
+        help.waitForProcessToFinish(10000);
     });
 }
 #endif

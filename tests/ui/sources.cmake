@@ -25,4 +25,8 @@ target_sources(lumenfold_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ZylUiTestSupport.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ZylViewsPlayingTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ZylViewsPressTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ZylX11TestWindows.cpp
 )
+# It includes JUCE's X11 declarations, which only the first JUCE include of a batch could bring.
+set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/ZylX11TestWindows.cpp
+  PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
