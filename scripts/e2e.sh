@@ -136,6 +136,12 @@
 #    chooser to the front, a second chooser does not open); the name "E2E Pad v1.2" is written
 #    as "E2E Pad v1.2.fxp"; a close request to the window while the chooser is open closes the
 #    chooser and ends the program with status 0, its state stored.
+# 42. Under openbox, in a KDE session (KDE_FULL_SESSION=true) with a kdialog stand-in (the same
+#    script, run as kdialog) on the program's PATH alone: "kdtwice.fxp" typed over an existing
+#    file is asked about once (kdialog's own question; the program does not ask again about the
+#    file kdialog returned); "KD v1.2" over "KD v1.2.fxp", a file kdialog never saw, is asked
+#    about by the program alone, and declined the chooser opens again at that file; at each run
+#    the chooser is a modal transient of the program's window.
 # 29. Idle: the program's CPU time over 60 s of audio with nothing played, measured over the same
 #    60 s as that of a plain JUCE window with a silent JACK client beside it
 #    (app/tools/ZylIdleReference.cpp), both printed per thread, with the program's excess over the
@@ -156,7 +162,7 @@
 #
 # The steps live in groups, sourced in this order from scripts/e2e/<group>.sh after the helpers
 # of scripts/e2e/lib.sh: start (1 to 6), settings (7, 9, 10, 13, 14, 15, 28, 31, 35 to 37),
-# controls (8, 11, 12, 16 to 20), presses (21 to 25, 32 to 34), choosers (26, 27, 30, 38) and
+# controls (8, 11, 12, 16 to 20), presses (21 to 25, 32 to 34), choosers (26, 27, 30, 38, 42) and
 # idle (29). Steps 1 to 6 leave the state the later groups start from (the renamed preset stored,
 # its screenshot); a group run without them makes that state first, in a short run of the program.
 # LUMENFOLD_E2E_PART names what runs: all (the default), a group or a list of groups

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <map>
 #include <vector>
 
 namespace
@@ -38,16 +39,27 @@ std::vector<int> lineageOf(int pid)
     return {};
 }
 
-// Each process this process has started, and those they started.
+// Each process this process has started, and those they started (each process's parent read
+// once).
 std::vector<int> processesStartedSoFar()
 {
-    std::vector<int> started;
+    std::map<int, int> parents;
     for (const auto& entry : juce::RangedDirectoryIterator(juce::File("/proc"), false, "*",
                                                            juce::File::findDirectories))
+        if (const auto name = entry.getFile().getFileName(); name.containsOnly("0123456789"))
+            parents[name.getIntValue()] = parentOf(name.getIntValue());
+    const int self = static_cast<int>(getpid());
+    std::vector<int> started;
+    for (const auto& [pid, parent] : parents)
     {
-        const auto name = entry.getFile().getFileName();
-        if (name.containsOnly("0123456789") && !lineageOf(name.getIntValue()).empty())
-            started.push_back(name.getIntValue());
+        int up = parent;
+        for (int depth = 1; depth < 4 && up > 1 && up != self; ++depth)
+        {
+            const auto found = parents.find(up);
+            up = found != parents.end() ? found->second : 0;
+        }
+        if (up == self)
+            started.push_back(pid);
     }
     return started;
 }

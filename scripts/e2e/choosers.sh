@@ -233,19 +233,21 @@ echo "   a close request while the chooser was open closed it and ended the prog
 
 step "42. the desktop's chooser in a KDE session (kdialog, under openbox): one question about a file replaced, and the chooser belongs to the program's window"
 # The stand-in of step 38 as kdialog (KDE_FULL_SESSION=true, kdialog on the program's PATH alone):
-# the framework runs it with --attach and the id of the window active as the command ran, and it
-# asks itself before the file it returns is replaced (it records that question in asked.<n>).
+# the framework runs it with --attach and the id of the window active as the command ran, to
+# which it ties itself, and it asks itself before the file it returns is replaced (it records
+# that question in asked.<n>).
 kdialog_dir="$work/kdialog"
 mkdir -p "$kdialog_dir"
 ln -sf "$top/scripts/e2e/zenity.py" "$kdialog_dir/kdialog"
 start_window_manager
 cp "$work/good.settings" "$settings"
 start_program env "PATH=$kdialog_dir:$PATH" "KDIALOG_STANDIN_DIR=$kdialog_dir" KDE_FULL_SESSION=true
+main_geometry="X=$X Y=$Y WIDTH=$W HEIGHT=$H"
 wait_for_jack_client
 main_window=$(xdotool search --onlyvisible --name '^lumenfold$' | head -n 1)
-# Runs "Save Preset As..." as run $1 of the stand-in and waits for its window; sets chooser.
-kdialog_save() {
-  window_menu 0 4
+# Waits up to 10 s for run $1 of the stand-in, a save, and its window; sets chooser. Then up to
+# 5 s for the window to be a modal transient of the program's window.
+kdialog_runs() {
   chooser=
   for _ in $(seq 50); do
     if [ -e "$kdialog_dir/args.$1" ]; then
@@ -256,20 +258,19 @@ kdialog_save() {
   [ -n "$chooser" ] || die "the chooser did not open (run $1 of the kdialog stand-in)"
   grep -qx -- --getsavefilename "$kdialog_dir/args.$1" \
     || die "kdialog was not run for a save: $(tr '\n' ' ' < "$kdialog_dir/args.$1")"
-}
-# The chooser's WM_TRANSIENT_FOR, in decimal, once it is the program's window (up to 5 s).
-chooser_owner() {
-  local transient
+  local transient owner state
   for _ in $(seq 25); do
     transient=$(xprop -id "$chooser" WM_TRANSIENT_FOR)
     owner=$(printf '%d' "${transient##* }" 2> /dev/null) || owner=none
-    [ "$owner" = "$main_window" ] && return 0
+    state=$(xprop -id "$chooser" _NET_WM_STATE)
+    [ "$owner" = "$main_window" ] && [[ $state == *_NET_WM_STATE_MODAL* ]] && return 0
     sleep 0.2
   done
+  die "run $1: the chooser is not a modal transient of the program's window ($main_window): $transient; $state"
 }
 # Whether a "File already exists" question shows now.
 question_shows() { xdotool search --onlyvisible --name '^File already exists$' > /dev/null 2>&1; }
-# Waits up to 5 s for the file $1 to change from the modification time $2.
+# Waits up to 5 s for the file $1 to change from its size and modification time $2.
 file_rewritten() {
   for _ in $(seq 25); do
     [ "$(stat -c %Y.%s "$1" 2> /dev/null)" != "$2" ] && return 0
@@ -278,9 +279,8 @@ file_rewritten() {
   return 1
 }
 # A first save, answered with "kdtwice.fxp", a file that does not exist yet: no question.
-kdialog_save 1
-chooser_owner
-[ "$owner" = "$main_window" ] || die "the chooser is not tied to the program's window: $owner, the window is $main_window"
+window_menu 0 4
+kdialog_runs 1
 echo "$HOME/kdtwice.fxp" > "$kdialog_dir/answer.1"
 file_appears "$HOME/kdtwice.fxp"
 [ -e "$HOME/kdtwice.fxp" ] || die "kdtwice.fxp was not written: $(ls "$HOME")"
@@ -288,7 +288,8 @@ question_shows && die "a question came for a file that did not exist"
 # "kdtwice.fxp" typed over it: kdialog asks itself, and the program asks nothing more.
 sleep 1.1
 before=$(stat -c %Y.%s "$HOME/kdtwice.fxp")
-kdialog_save 2
+window_menu 0 4
+kdialog_runs 2
 echo "$HOME/kdtwice.fxp" > "$kdialog_dir/answer.2"
 file_rewritten "$HOME/kdtwice.fxp" "$before" || {
   shoot_raw kdialog-twice
@@ -300,17 +301,36 @@ question_shows && die "a question showed after the file was written"
 check "the preset saved over kdtwice.fxp" fxp "$HOME/kdtwice.fxp" "E2E Preset"
 echo "   \"kdtwice.fxp\" typed over the file was asked about once, by kdialog"
 # "KD v1.2" over "KD v1.2.fxp": kdialog never saw that file (it returns the name as typed, which
-# the program gives the extension), so the program asks, once.
+# the program gives the extension), so the program asks, once. Declined, the chooser opens again
+# with no window of the program active as it starts (the question has just gone): still the
+# program's window's.
 cp "$HOME/kdtwice.fxp" "$HOME/KD v1.2.fxp"
 sleep 1.1
 before=$(stat -c %Y.%s "$HOME/KD v1.2.fxp")
-kdialog_save 3
+window_menu 0 4
+kdialog_runs 3
 echo "$HOME/KD v1.2" > "$kdialog_dir/answer.3"
 find_dialog '^File already exists$'
 [ -e "$kdialog_dir/asked.3" ] && die "the kdialog stand-in asked about a file it did not return"
 shoot_raw kdialog-program-asks
+xdotool key Escape
+kdialog_runs 4
+grep -qx -- "$HOME/KD v1.2.fxp" "$kdialog_dir/args.4" \
+  || die "the chooser did not open again at the file declined: $(tr '\n' ' ' < "$kdialog_dir/args.4")"
+echo "$HOME/KD v1.2" > "$kdialog_dir/answer.4"
+find_dialog '^File already exists$'
 xdotool key Return
 file_rewritten "$HOME/KD v1.2.fxp" "$before" || die "\"KD v1.2.fxp\" was not written after the program's question"
 question_shows && die "the program asked again"
 [ -e "$HOME/KD v1.2" ] && die "the name was written without its extension"
-echo "   \"KD v1.2\" over \"KD v1.2.fxp\" was asked about once, by the program"
+echo "   \"KD v1.2\" over \"KD v1.2.fxp\" was asked about by the program alone, once each time it was"
+echo "   chosen; the chooser was a modal transient of the program's window at each run"
+# "Exit", from the menu wherever the window manager placed the window.
+window_menu 0 6
+for _ in $(seq 100); do kill -0 "$program_pid" 2> /dev/null || break; sleep 0.2; done
+kill -0 "$program_pid" 2> /dev/null && die "the program did not end after Exit"
+status=0
+wait "$program_pid" || status=$?
+program_pid=
+[ "$status" -eq 0 ] || die "the program ended with status $status"
+stop_window_manager

@@ -633,7 +633,8 @@ struct ChooserStandIn
         const auto script = scratch.folder.getChildFile(program);
         if (program == "kdialog")
         {
-            juce::File(LUMENFOLD_SOURCE_DIR).getChildFile("scripts/e2e/zenity.py").createSymbolicLink(script, true);
+            const juce::File standIn(LUMENFOLD_SOURCE_DIR "/scripts/e2e/zenity.py");
+            standIn.createSymbolicLink(script, true);
             setenv("KDIALOG_STANDIN_DIR", scratch.folder.getFullPathName().toRawUTF8(), 1);
             setenv("KDE_FULL_SESSION", "true", 1);
         }
@@ -998,10 +999,12 @@ TEST(ZylJuceUiSeamPlatformChooser, KdialogsOwnQuestionIsTheOnlyOneAboutTheFileIt
             EXPECT_TRUE(kdialog.argumentsOf(now).contains("--getsavefilename"))
                 << kdialog.argumentsOf(now).joinIntoString(" ");
             EXPECT_EQ(kdialog.askedItself(now), c.kdialogAsks);
-            EXPECT_EQ(seam.questions.size(), c.programAsks ? 1 : 0) << seam.questions.joinIntoString("\n");
+            EXPECT_EQ(seam.questions.size(), c.programAsks ? 1 : 0)
+                << seam.questions.joinIntoString("\n");
             if (c.programAsks && !seam.questions.isEmpty())
             {
-                EXPECT_TRUE(seam.questions[0].contains(chosen.getFullPathName() + "\n")) << seam.questions[0];
+                EXPECT_TRUE(seam.questions[0].contains(chosen.getFullPathName() + "\n"))
+                    << seam.questions[0];
             }
         }
     });
@@ -1021,10 +1024,10 @@ TEST(ZylJuceUiSeam, APlatformChooserBelongsToTheWindowWhoseCommandOpenedIt)
         const auto helpFolder = kdialog.scratch.folder.getChildFile("help");
         ASSERT_TRUE(helpFolder.createDirectory());
         juce::ChildProcess help;
-        ASSERT_TRUE(help.start(juce::StringArray{ "env", "ZENITY_STANDIN_DIR=" + helpFolder.getFullPathName(),
-                                                  "/usr/bin/python3",
-                                                  LUMENFOLD_SOURCE_DIR "/scripts/e2e/zenity.py", "--title=Help" },
-                               0));
+        const juce::StringArray helpCommand{ "env", "ZENITY_STANDIN_DIR=" + helpFolder.getFullPathName(),
+                                             "/usr/bin/python3",
+                                             LUMENFOLD_SOURCE_DIR "/scripts/e2e/zenity.py", "--title=Help" };
+        ASSERT_TRUE(help.start(helpCommand, 0));
         const auto windowTitled = [](const juce::String& title) {
             for (const auto window : zyltest::listClientWindows())
                 if (zyltest::titleOfWindow(window) == title)
@@ -1048,7 +1051,8 @@ TEST(ZylJuceUiSeam, APlatformChooserBelongsToTheWindowWhoseCommandOpenedIt)
         ASSERT_EQ(juce::TopLevelWindow::getActiveTopLevelWindow(), &other)
             << "the other window did not become active within 60 s";
         const auto handleOf = [](juce::Component& window) {
-            return static_cast<unsigned long>(reinterpret_cast<juce::pointer_sized_uint>(window.getWindowHandle()));
+            const auto handle = reinterpret_cast<juce::pointer_sized_uint>(window.getWindowHandle());
+            return static_cast<unsigned long>(handle);
         };
 
         // Once the chooser's window shows, until it is tied to the asking window (the chooser is
