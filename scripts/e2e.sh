@@ -141,7 +141,8 @@
 #    file is asked about once (kdialog's own question; the program does not ask again about the
 #    file kdialog returned); "KD v1.2" over "KD v1.2.fxp", a file kdialog never saw, is asked
 #    about by the program alone, and declined the chooser opens again at that file; at each run
-#    the chooser is a modal transient of the program's window.
+#    the chooser is a modal transient of the program's window, while the window of a browser
+#    that Help > "Product home" started before (the script as xdg-open) is left untied.
 # 29. Idle: the program's CPU time over 60 s of audio with nothing played, measured over the same
 #    60 s as that of a plain JUCE window with a silent JACK client beside it
 #    (app/tools/ZylIdleReference.cpp), both printed per thread, with the program's excess over the

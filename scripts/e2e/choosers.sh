@@ -231,20 +231,31 @@ stored_state_has 'E2E Preset' || die "the state was not stored at the close"
 stop_window_manager
 echo "   a close request while the chooser was open closed it and ended the program, its state stored"
 
-step "42. the desktop's chooser in a KDE session (kdialog, under openbox): one question about a file replaced, and the chooser belongs to the program's window"
+step "42. the desktop's chooser in a KDE session (kdialog, under openbox): one question about a file replaced, and the chooser, not a browser the program started before it, belongs to the program's window"
 # The stand-in of step 38 as kdialog (KDE_FULL_SESSION=true, kdialog on the program's PATH alone):
 # the framework runs it with --attach and the id of the window active as the command ran, to
 # which it ties itself, and it asks itself before the file it returns is replaced (it records
 # that question in asked.<n>).
-kdialog_dir="$work/kdialog"
-mkdir -p "$kdialog_dir"
+# The same script as xdg-open plays the web browser that Help > "Product home" starts: a window
+# of a process the program started before its chooser, which is no part of the chooser.
+kdialog_dir="$work/kdialog" browser_dir="$work/browser"
+mkdir -p "$kdialog_dir" "$browser_dir"
 ln -sf "$top/scripts/e2e/zenity.py" "$kdialog_dir/kdialog"
+ln -sf "$top/scripts/e2e/zenity.py" "$browser_dir/xdg-open"
 start_window_manager
 cp "$work/good.settings" "$settings"
-start_program env "PATH=$kdialog_dir:$PATH" "KDIALOG_STANDIN_DIR=$kdialog_dir" KDE_FULL_SESSION=true
+start_program env "PATH=$kdialog_dir:$browser_dir:$PATH" "KDIALOG_STANDIN_DIR=$kdialog_dir" \
+  KDE_FULL_SESSION=true "ZENITY_STANDIN_DIR=$browser_dir"
 main_geometry="X=$X Y=$Y WIDTH=$W HEIGHT=$H"
 wait_for_jack_client
 main_window=$(xdotool search --onlyvisible --name '^lumenfold$' | head -n 1)
+window_menu 2 2
+browser=
+for _ in $(seq 50); do
+  browser=$(xdotool search --onlyvisible --name '^xdg-open$' 2> /dev/null | head -n 1) && [ -n "$browser" ] && break
+  sleep 0.2
+done
+[ -n "$browser" ] || die "Help > Product home started no browser (the xdg-open stand-in)"
 # Waits up to 10 s for run $1 of the stand-in, a save, and its window; sets chooser. Then up to
 # 5 s for the window to be a modal transient of the program's window.
 kdialog_runs() {
@@ -284,6 +295,10 @@ kdialog_runs 1
 echo "$HOME/kdtwice.fxp" > "$kdialog_dir/answer.1"
 file_appears "$HOME/kdtwice.fxp"
 [ -e "$HOME/kdtwice.fxp" ] || die "kdtwice.fxp was not written: $(ls "$HOME")"
+# The browser's window was left as it was, neither tied to the program's window nor modal.
+xprop -id "$browser" WM_TRANSIENT_FOR | grep -q 'window id' \
+  && die "the browser's window was tied to the program's as the chooser's: $(xprop -id "$browser" WM_TRANSIENT_FOR)"
+xprop -id "$browser" _NET_WM_STATE | grep -q _NET_WM_STATE_MODAL && die "the browser's window was made modal"
 question_shows && die "a question came for a file that did not exist"
 # "kdtwice.fxp" typed over it: kdialog asks itself, and the program asks nothing more.
 sleep 1.1
@@ -325,6 +340,8 @@ question_shows && die "the program asked again"
 [ -e "$HOME/KD v1.2" ] && die "the name was written without its extension"
 echo "   \"KD v1.2\" over \"KD v1.2.fxp\" was asked about by the program alone, once each time it was"
 echo "   chosen; the chooser was a modal transient of the program's window at each run"
+echo "$HOME" > "$browser_dir/answer.1"
+window_closes '^xdg-open$' "the browser stand-in did not close"
 # "Exit", from the menu wherever the window manager placed the window.
 window_menu 0 6
 for _ in $(seq 100); do kill -0 "$program_pid" 2> /dev/null || break; sleep 0.2; done

@@ -12,8 +12,11 @@ its own, as the chooser is), and waits for the run's answer in answer.<n>: a pat
 prints (status 0), or nothing for Cancel (status 1). Ended by a signal, it goes with its window.
 With no answer after 120 s it cancels.
 
+Run under another name (as xdg-open, which the program runs for a web page), it shows its window
+the same way, titled with that name, as a program the program started before its chooser.
+
 As kdialog, which is run with --attach and the id of the window it belongs to, its window is a
-transient of that window, as kdialog's own is; and a save answered with a file that exists is
+modal transient of that window, as kdialog's own is; and a save answered with a file that exists is
 first confirmed as kdialog confirms it (its "... already exists. Do you want to replace it?",
 which cannot be turned off), answered Yes: the run records that question in asked.<n>.
 """
@@ -42,6 +45,7 @@ x11.XMapWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
 x11.XPending.argtypes = [ctypes.c_void_p]
 x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
 
+XA_ATOM = 4
 XA_CARDINAL = 6
 XA_WINDOW = 33
 XA_WM_TRANSIENT_FOR = 68
@@ -64,7 +68,7 @@ def main(argv):
         out.write("".join(arg + "\n" for arg in argv[1:]))
     os.rename(os.path.join(folder, "args.%d.part" % run), os.path.join(folder, "args.%d" % run))
     title = next((arg[len("--title="):] for arg in argv[1:] if arg.startswith("--title=")),
-                 "kdialog" if kdialog else "zenity")
+                 os.path.basename(argv[0]))
     attached = argv[argv.index("--attach") + 1] if kdialog and "--attach" in argv[1:-1] else None
 
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
@@ -78,9 +82,13 @@ def main(argv):
     x11.XChangeProperty(display, window, x11.XInternAtom(display, b"_NET_WM_PID", 0), XA_CARDINAL,
                         32, PROP_MODE_REPLACE, ctypes.byref(pid), 1)
     if attached is not None:
+        # A modal dialog of that window, as kdialog's own window is.
         owner = ctypes.c_ulong(int(attached, 0))
         x11.XChangeProperty(display, window, XA_WM_TRANSIENT_FOR, XA_WINDOW, 32, PROP_MODE_REPLACE,
                             ctypes.byref(owner), 1)
+        modal = ctypes.c_ulong(x11.XInternAtom(display, b"_NET_WM_STATE_MODAL", 0))
+        x11.XChangeProperty(display, window, x11.XInternAtom(display, b"_NET_WM_STATE", 0), XA_ATOM,
+                            32, PROP_MODE_REPLACE, ctypes.byref(modal), 1)
     x11.XMapWindow(display, window)
     x11.XSync(display, 0)
 

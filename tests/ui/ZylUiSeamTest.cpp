@@ -623,9 +623,9 @@ namespace
 //   with the file "unanswered", so that a chooser the program waits for against its will fails
 //   the test rather than hangs it.
 // - kdialog, in a KDE session (KDE_FULL_SESSION): the end-to-end run's stand-in
-//   (scripts/e2e/zenity.py), which shows a window of its own process, a transient of the window
-//   the framework attaches it to, and records in asked.<n> kdialog's own question before a file
-//   that exists is replaced (answered Yes).
+//   (scripts/e2e/zenity.py), which shows a window of its own process, a modal transient of the
+//   window the framework attaches it to, and records in asked.<n> kdialog's own question before
+//   a file that exists is replaced (answered Yes).
 struct ChooserStandIn
 {
     explicit ChooserStandIn(const juce::String& program = "zenity")
