@@ -455,10 +455,13 @@ TEST_F(HeaderPanel, SavedBankAndPresetLoadBackAndAreRemembered)
     EXPECT_NE(programs().getProgramName(index), "Alpha") << "the bank was saved before the rename";
     EXPECT_FALSE(filter.isSuspended());
 
-    // The loads asked for no box; the choosers started where the files were.
+    // The loads asked for no box; the choosers started where the files were, and each belongs
+    // to the panel's window, whichever window is active as the command runs.
     EXPECT_TRUE(seam.callsOf(Kind::messageBox).empty());
     const auto choosers = seam.callsOf(Kind::fileChooser);
     ASSERT_EQ(choosers.size(), 4u);
+    for (const auto& chooser : choosers)
+        EXPECT_EQ(chooser.file.owner, header.get()) << chooser.file.title;
     EXPECT_TRUE(choosers[2].file.initialFile == folder.getFile());
     EXPECT_FALSE(choosers[2].file.save);
     EXPECT_EQ(choosers[2].file.patterns, "*.fxp");
