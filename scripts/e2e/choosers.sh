@@ -256,6 +256,8 @@ for _ in $(seq 50); do
   sleep 0.2
 done
 [ -n "$browser" ] || die "Help > Product home started no browser (the xdg-open stand-in)"
+# Below the program's window, whose menu bar it must not cover.
+xdotool windowmove "$browser" 0 $((Y + H + 40))
 # Waits up to 10 s for run $1 of the stand-in, a save, and its window; sets chooser. Then up to
 # 5 s for the window to be a modal transient of the program's window.
 kdialog_runs() {

@@ -16,8 +16,8 @@ Run under another name (as xdg-open, which the program runs for a web page), it 
 the same way, titled with that name, as a program the program started before its chooser.
 
 As kdialog, which is run with --attach and the id of the window it belongs to, its window is a
-modal transient of that window, as kdialog's own is; and a save answered with a file that exists is
-first confirmed as kdialog confirms it (its "... already exists. Do you want to replace it?",
+modal transient of that window, as kdialog's own is; and a save answered with a file that exists
+is first confirmed as kdialog confirms it (its "... already exists. Do you want to replace it?",
 which cannot be turned off), answered Yes: the run records that question in asked.<n>.
 """
 import ctypes
