@@ -22,6 +22,7 @@
 #include "space/ZylSpaceModule.h"
 #include "space/ZylTile.h"
 #include "tests/TestHelpers.h"
+#include "tests/TestWaiting.h"
 #include "tests/ui/ZylFakeUiSeam.h"
 #include "tests/ui/ZylSnapshot.h"
 #include "tests/ui/ZylViewTestSupport.h"
@@ -42,6 +43,7 @@
 #include <memory>
 #include <mutex>
 #include <set>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -132,6 +134,12 @@ struct RepaintThreadRecorder : juce::CachedComponentImage
     std::set<std::thread::id> threads;
     int count = 0;
 };
+
+int repaintsOf(RepaintThreadRecorder& recorder)
+{
+    const std::lock_guard<std::mutex> guard(recorder.mutex);
+    return recorder.count;
+}
 
 // Counts the sinks registered on every parameter of the tree (in the modules' own sets, the
 // links to their current programs and the container's set) and on their domains, and on the
@@ -449,14 +457,22 @@ TEST_F(EditorPlaying, BlocksOnTheAudioThreadRepaintNothingThemselves)
     editor->setCachedComponentImage(recorder);
 
     pressGrid(62);
+    const int repaintsBefore = repaintsOf(*recorder);
     {
+        // The blocks play the chord, the views take it from their messages and repaint, and
+        // the blocks go on meanwhile.
         AudioThread audio(filter, kBlock);
-        const auto until = juce::Time::getMillisecondCounter() + 400;
-        while (juce::Time::getMillisecondCounter() < until || audio.blocksRun() < 20)
-        {
-            zyltest::drainMessageQueue();
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
+        EXPECT_TRUE(zyltest::waitUntil(
+            [&] {
+                return audio.blocksRun() >= 20 && audio.peak() > 0.01f
+                       && chordView().getLastRootName() == "D" && repaintsOf(*recorder) > repaintsBefore;
+            },
+            [&] {
+                return zyltest::countFigures("blocks", audio.blocksRun(), 20) + ", peak "
+                       + std::to_string(audio.peak()) + " (over 0.01 wanted), root \""
+                       + chordView().getLastRootName().toStdString() + "\" (\"D\" wanted), "
+                       + std::to_string(repaintsOf(*recorder) - repaintsBefore) + " repaints since the press";
+            }));
         audio.stop();
         EXPECT_GT(audio.peak(), 0.01f);
     }
@@ -482,11 +498,12 @@ TEST_F(EditorPlaying, TwentyEditorsOpenedAndClosedWhileBlocksRunLeaveNoSinkBehin
         openEditor();
         EXPECT_GT(countSinks(filter), sinksWithoutEditor);
         const auto p = pressGrid(60 + round % 12);
-        for (int i = 0; i < 3; ++i)
-        {
-            std::this_thread::sleep_for(std::chrono::milliseconds(3));
-            zyltest::drainMessageQueue();
-        }
+        // A few blocks play while the editor is open, however fast the machine.
+        const int wanted = audio.blocksRun() + 2;
+        EXPECT_TRUE(zyltest::waitUntil([&] { return audio.blocksRun() >= wanted; }, [&] {
+            return zyltest::countFigures("blocks", audio.blocksRun(), wanted) + " in round "
+                   + std::to_string(round);
+        }));
         if (round % 2 == 0)
             grid().pointerUp(p.x, p.y);
         editor.reset();

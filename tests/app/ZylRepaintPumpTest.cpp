@@ -7,9 +7,12 @@
 
 #if JUCE_WINDOWS
 
+#include "tests/TestWaiting.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 namespace
 {
@@ -23,13 +26,12 @@ struct CountingWindow : juce::Component
     }
 };
 
-// Runs JUCE's dispatch loop until the window has painted more than `than` times, or the time is
-// up.
-bool paintedMoreThan(const CountingWindow& window, int than, int milliseconds)
+// Runs JUCE's dispatch loop until the window has painted more than `than` times.
+::testing::AssertionResult paintedMoreThan(const CountingWindow& window, int than)
 {
-    for (int waited = 0; waited < milliseconds && window.paints <= than; waited += 20)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
-    return window.paints > than;
+    return zyltest::waitUntil([&window, than] { return window.paints > than; },
+                              [&window, than] { return zyltest::countFigures("paints", window.paints, than + 1); },
+                              [] { juce::MessageManager::getInstance()->runDispatchLoopUntil(20); });
 }
 } // namespace
 
@@ -40,15 +42,14 @@ TEST(RepaintPump, RepaintsOfAWindowOnTheDesktopArePainted)
     window->addToDesktop(0);
     ZylRepaintPump pump(*window);
     window->setVisible(true);
-    ASSERT_TRUE(paintedMoreThan(*window, 0, 5000)) << "the window was never painted";
+    ASSERT_TRUE(paintedMoreThan(*window, 0)) << "the window was never painted";
 
-    // Each repaint asked for later reaches the screen, within a second or so whatever the
-    // display does.
+    // Each repaint asked for later reaches the screen, whatever the display does.
     for (int round = 0; round < 3; ++round)
     {
         const int before = window->paints;
         window->repaint();
-        EXPECT_TRUE(paintedMoreThan(*window, before, 3000)) << "repaint " << round;
+        EXPECT_TRUE(paintedMoreThan(*window, before)) << "repaint " << round;
     }
     window->removeFromDesktop();
 }

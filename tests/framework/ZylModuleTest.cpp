@@ -6,14 +6,17 @@
 #include "framework/ZylParameterMap.h"
 #include "framework/ZylValue.h"
 #include "tests/TestHelpers.h"
+#include "tests/TestWaiting.h"
 #include "tests/framework/ZylStateTestTree.h"
 #include "tests/framework/ZylTestModules.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <string>
 #include <thread>
 
 using zyltest::TestChildModule;
@@ -265,11 +268,19 @@ TEST_F(ModuleTree, ResetCodeFromAnotherSenderIsNotHandled)
 TEST_F(ModuleTree, ResetArrivingDuringABlockWaitsForTheNextBlock)
 {
     Gate inBlock;
+    // Set on the message thread just before the reset is delivered.
+    std::atomic<bool> delivering { false };
+    juce::MessageManager::callAsync([&delivering] { delivering = true; });
+    tree.container.getResetParameter()->sendMessage(kResetCommand);
+    // The block lasts until the message thread is delivering the reset, however long it takes to
+    // get there, and a little beyond: a delivery that did not wait for the block would set the
+    // reset pending meanwhile.
     first().onProcess = [&] {
         inBlock.open();
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_TRUE(zyltest::waitUntil([&delivering] { return delivering.load(); },
+                                       [] { return std::string("the message thread had not begun delivering"); }));
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     };
-    tree.container.getResetParameter()->sendMessage(kResetCommand);
 
     std::thread audio([&] {
         const juce::ScopedLock sl(tree.container.getCallbackLock());

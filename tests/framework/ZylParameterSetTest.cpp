@@ -7,6 +7,7 @@
 #include "framework/ZylRealParameter.h"
 #include "framework/ZylValue.h"
 #include "tests/TestHelpers.h"
+#include "tests/TestWaiting.h"
 #include "tests/framework/ZylTestDomain.h"
 
 #include <gtest/gtest.h>
@@ -318,16 +319,17 @@ TEST(ZylLinkParameter, OppositeRetargetsOnTwoThreadsNeverDeadlock)
     std::thread two(swing, std::ref(*shared), std::ref(shared->backward), shared->first,
                     shared->second);
 
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (shared->finished.load() < 2 && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-
-    if (shared->finished.load() < 2)
+    auto& finished = shared->finished;
+    const auto bothFinished = zyltest::waitUntil(
+        [&finished] { return finished.load() == 2; },
+        [&finished] { return zyltest::countFigures("re-targeting threads finished", finished.load(), 2); },
+        [] { std::this_thread::sleep_for(std::chrono::milliseconds(5)); });
+    if (!bothFinished)
     {
         one.detach();
         two.detach();
         shared.release();
-        FAIL() << "the re-targeting threads hang";
+        FAIL() << bothFinished.message() << ": they hang";
     }
     one.join();
     two.join();

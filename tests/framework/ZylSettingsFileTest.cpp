@@ -1,6 +1,7 @@
 #include "framework/ZylSettingsFile.h"
 #include "framework/ZylFileWriter.h"
 #include "tests/TestHelpers.h"
+#include "tests/TestWaiting.h"
 #include "tests/framework/ZylSettingsFileTestSupport.h"
 
 #include <juce_data_structures/juce_data_structures.h>
@@ -359,12 +360,9 @@ TEST_F(SettingsFileCheck, TheDelayedWriteAfterAChangeIsCheckedAndAFailedOneKeeps
                     return nullptr;
                 });
             file.setValue("windowX", 99);
-            for (int i = 0; i < 1000 && *opened == 0; ++i)
-            {
-                zyltest::drainMessageQueue();
-                juce::Thread::sleep(10);
-            }
-            ASSERT_GT(opened->load(), 0);
+            ASSERT_TRUE(zyltest::waitUntil([&opened] { return *opened > 0; }, [] {
+                return std::string("the delayed write had not tried to open the file");
+            }));
         }
         EXPECT_EQ(settings().loadFileAsString().toStdString(), good);
         EXPECT_TRUE(file.needsToBeSaved());

@@ -252,7 +252,7 @@ TEST_F(MidiInput, BlockDoesNotWaitWhileTheMessageThreadClosesTheCurrentPort)
     ASSERT_NE(devices->getCurrentInput(), nullptr);
 
     zyltest::PortCloseHold hold(backend.onInputStop, [devices] { devices->setMidiInputEnabled("Port A", false); });
-    const bool finished = zyltest::endsWhileCloseHeld(hold, [this] { block(); });
+    const auto finished = zyltest::endsWhileCloseHeld(hold, [this] { block(); });
     hold.release();
     EXPECT_TRUE(finished) << "the block waited for the port to close";
 

@@ -207,9 +207,9 @@ TEST_F(MidiOutput, PortDestinationSendsTheWholeBlockAtOnce)
     EXPECT_EQ(group->createExtXml(true, 0), nullptr);
 }
 
-// A block on another thread while the close is held; false when it did not end within seconds.
-static bool outputBlockEndsWhileHeld(MidiOutput& test, OutputPortCloseHold& hold,
-                                     std::vector<std::pair<int, juce::MidiMessage>> input = {})
+// A block on another thread while the close is held; a failure when it did not end.
+static ::testing::AssertionResult outputBlockEndsWhileHeld(MidiOutput& test, OutputPortCloseHold& hold,
+                                                           std::vector<std::pair<int, juce::MidiMessage>> input = {})
 {
     return zyltest::endsWhileCloseHeld(hold, [&test, &input] { test.block(input); });
 }

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "tests/TestWaiting.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
+
+#include <gtest/gtest.h>
 
 #include <chrono>
 #include <functional>
@@ -59,16 +63,17 @@ private:
     std::thread closer;
 };
 
-// Runs work (a block) on another thread, as the audio thread runs it, while the close is held;
-// when it does not end within seconds the close is let go (so that the test ends) and the
-// result is false.
-inline bool endsWhileCloseHeld(PortCloseHold& hold, const std::function<void()>& work)
+// Runs work (a block) on another thread, as the audio thread runs it, while the close is held.
+// Work that waits for the close would never end: when it has not ended within the generous
+// bound the close is let go (so that the test ends) and the result is a failure that says so.
+inline ::testing::AssertionResult endsWhileCloseHeld(PortCloseHold& hold, const std::function<void()>& work)
 {
     auto run = std::async(std::launch::async, work);
-    if (run.wait_for(std::chrono::seconds(3)) == std::future_status::ready)
-        return true;
+    if (run.wait_for(kWaitBound) == std::future_status::ready)
+        return ::testing::AssertionSuccess();
     hold.release();
     run.wait();
-    return false;
+    return ::testing::AssertionFailure() << "the block had not ended after " << kWaitBound.count()
+                                         << " s, the bound, while the port's close was held";
 }
 } // namespace zyltest

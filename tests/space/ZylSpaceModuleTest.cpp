@@ -19,6 +19,7 @@
 #include "space/ZylSpaceDomainSet.h"
 #include "space/ZylSpaceModule.h"
 #include "tests/TestHelpers.h"
+#include "tests/TestWaiting.h"
 #include "tests/modules/ZylFakeMidiPortBackend.h"
 #include "tests/framework/ZylParameterTestSupport.h"
 #include "tests/space/ZylSpaceTestSupport.h"
@@ -919,13 +920,24 @@ TEST_F(SpaceModule, BlocksSurviveParameterChangesAndPressesFromAnotherThread)
         space->getChordFilterParameter(),
     };
     std::mt19937 random(11);
-    // Both sides get their share: a few thousand changes and as many blocks, within seconds.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-    for (int round = 0; (round < 3000 || blocks.load() < 3000) && std::chrono::steady_clock::now() < deadline;
-         ++round)
+    // Both sides get their share however fast the machine: every few rounds of changes wait for
+    // a block that ran since the last such wait (on an idle machine one has, many times over).
+    constexpr int kRounds = 3000;
+    constexpr int kRoundsPerBlock = 16;
+    int blocksSeen = blocks.load();
+    for (int round = 0; round < kRounds; ++round)
     {
-        if (round % 16 == 0)
-            std::this_thread::sleep_for(std::chrono::microseconds(100));
+        if (round % kRoundsPerBlock == 0)
+        {
+            const bool blockRan = zyltest::waitUntil([&] { return blocks.load() > blocksSeen; }, [&] {
+                return zyltest::countFigures("blocks", blocks.load(), blocksSeen + 1) + ", at round "
+                       + std::to_string(round);
+            });
+            EXPECT_TRUE(blockRan);
+            if (!blockRan)
+                break; // the audio thread is stopped and joined below
+            blocksSeen = blocks.load();
+        }
         auto* parameter = parameters[random() % std::size(parameters)];
         {
             const juce::ScopedLock lock(parameter->getLock());
@@ -963,15 +975,11 @@ TEST_F(SpaceModule, BlocksSurviveParameterChangesAndPressesFromAnotherThread)
         const juce::ScopedLock lock(live->getLock());
         live->getPrimaryStates()->clearAll();
     }
-    const int reached = blocks.load();
-    while (blocks.load() < reached + 20)
-    {
-        zyltest::drainMessageQueue();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    const int wanted = blocks.load() + 20;
+    EXPECT_TRUE(zyltest::waitUntil([&] { return blocks.load() >= wanted; },
+                                   [&] { return zyltest::countFigures("blocks", blocks.load(), wanted); }));
     stopBlocks.store(true);
     audio.join();
-    EXPECT_GT(blocks.load(), 100);
 
     for (int i = 0; i < 3; ++i)
     {

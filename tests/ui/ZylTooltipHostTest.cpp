@@ -2,11 +2,13 @@
 // desktop timers) is there while the user acts and gone once the pointer rests, unless a tip
 // shows or a modal component is up.
 #include "tests/TestHelpers.h"
+#include "tests/TestWaiting.h"
 #include "tests/ui/ZylWidgetTestSupport.h"
 #include "ui/ZylTooltipHost.h"
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace
@@ -38,10 +40,10 @@ TEST(TooltipHost, ThereFromTheStartGoneAfterARestBackAtTheNextMouseEventOrFocusC
     ZylTooltipHost host(ui.tree, kShortRestMs);
     ASSERT_NE(host.getWindow(), nullptr);
 
-    // The host's own timer ends the rest: waited for with a generous time-out.
-    for (int waited = 0; host.getWindow() != nullptr && waited < 5000; waited += 50)
-        runFor(50);
-    EXPECT_EQ(host.getWindow(), nullptr) << "the rest timer did not let the window go";
+    // The host's own timer ends the rest.
+    EXPECT_TRUE(zyltest::waitUntil([&host] { return host.getWindow() == nullptr; },
+                                   [] { return std::string("the rest timer had not let the window go"); },
+                                   [] { runFor(20); }));
 
     host.mouseMove(zyltest::mouseAt(ui.child, 5.0f, 5.0f));
     EXPECT_NE(host.getWindow(), nullptr);
@@ -93,20 +95,24 @@ TEST(TooltipHost, APointerOutsideTheProgramsWindowsTakesAShownTipAwayAndRepaints
     tree.setBounds(100, 100, 200, 100);
     tree.addToDesktop(0);
     tree.setVisible(true);
-    // Waits, with a generous time-out, for a paint of the tree that covers the area. The
-    // repaints asked for are flushed by hand: where the display gives no vertical blank (Wine),
-    // JUCE would never paint them on its own.
+    // Waits for a paint of the tree that covers the area. The repaints asked for are flushed by
+    // hand: where the display gives no vertical blank (Wine), JUCE would never paint them on its
+    // own.
     const auto paintedOver = [&tree](juce::Rectangle<int> area) {
-        for (int waited = 0; waited < 5000; waited += 20)
-        {
-            if (auto* peer = tree.getPeer())
-                peer->performAnyPendingRepaintsNow();
-            for (const auto& clip : tree.clips)
-                if (clip.contains(area))
-                    return true;
-            runFor(20);
-        }
-        return false;
+        return zyltest::waitUntil(
+            [&tree, area] {
+                if (auto* peer = tree.getPeer())
+                    peer->performAnyPendingRepaintsNow();
+                for (const auto& clip : tree.clips)
+                    if (clip.contains(area))
+                        return true;
+                return false;
+            },
+            [&tree, area] {
+                return std::to_string(tree.clips.size()) + " paints, none over "
+                       + area.toString().toStdString();
+            },
+            [] { runFor(20); });
     };
     ASSERT_TRUE(paintedOver(tree.getLocalBounds())) << "the window never painted";
     ZylTooltipHost host(tree);
