@@ -144,7 +144,9 @@
 #
 # Screenshots and logs go to build-e2e/ (LUMENFOLD_E2E_OUT overrides). First installs what is
 # missing of scripts/packages.txt and scripts/packages-e2e.txt (only then does it need apt, the
-# network and root). Exits non-zero on the first failed check. A failed check that times the
+# network and root). It runs on a virtual display of its own, or, to be watched, on the display
+# LUMENFOLD_E2E_DISPLAY names: one with no window manager and nothing else on it, at least
+# 1280x1024 at 24 bits (a Xephyr window). LUMENFOLD_E2E_IDLE_MARGIN moves step 29's bound. Exits non-zero on the first failed check. A failed check that times the
 # program (sound, silence, held, quiet) says how late it was and gives an account of that time:
 # the recorder's late blocks, the load, how long the input commands (xdotool) took, and how long
 # the run's shell with its commands, the program, the display server, the JACK server and the
