@@ -186,6 +186,7 @@ own_display_usable() {
   info=$(xdpyinfo 2> /dev/null) || { echo "the display $DISPLAY cannot be opened"; return 1; }
   size=$(sed -n 's/^ *dimensions: *\([0-9]*x[0-9]*\) pixels.*/\1/p' <<< "$info" | head -n 1)
   depth=$(sed -n 's/^ *depth of root window: *\([0-9]*\) planes.*/\1/p' <<< "$info" | head -n 1)
+  size=${size:-0x0}
   if [ "${size%x*}" -lt 1280 ] || [ "${size#*x}" -lt 1024 ] || [ "$depth" != 24 ]; then
     echo "the display $DISPLAY is ${size} at ${depth} bits: it needs at least 1280x1024 at 24 bits"
     return 1
