@@ -271,8 +271,14 @@ levels="$out/levels.txt"
 # shell now, the JACK server, the recorder and the program later. Each xdotool command's start
 # and end go to input.txt beside them (lib.sh's xdotool).
 watched="$work/watched"
-[ "$LUMENFOLD_E2E_INNER" != xvfb-run ] ||
+if [ "$LUMENFOLD_E2E_INNER" = xvfb-run ]; then
   watch_process display "$(pgrep -P "$PPID" -x Xvfb | head -n 1 || true)"
+else
+  # A display named to run on may reset when its last client goes, as between two steps, and
+  # refuse connections for that moment (Xephyr does): the run holds one of its own open, which
+  # ends with the run.
+  setpriv --pdeathsig TERM xprop -root -spy > /dev/null 2>&1 &
+fi
 # The input side: this shell and the commands it runs (xdotool makes the input and the shell
 # times it), so that a late input is not taken for a slow program.
 watch_process input "$$+"
