@@ -16,10 +16,12 @@
 # libjpeg-turbo and kissfft have no MinGW packages in Debian: they are built as static libraries
 # from Debian's source packages under build-cross/ (once; delete build-cross/ to build them
 # again).
+#
+# Each target builds with all the cores (the two side by side), or with CMAKE_BUILD_PARALLEL_LEVEL
+# jobs in all when it is set: that many for one target, half of them each for two.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cross="$top/build-cross"
-jobs=$(nproc)
 
 targets=()
 werror=()
@@ -31,6 +33,16 @@ for arg in "$@"; do
   esac
 done
 [ "${#targets[@]}" -gt 0 ] || targets=(win64 win32)
+if [ -n "${CMAKE_BUILD_PARALLEL_LEVEL:-}" ]; then
+  [[ "$CMAKE_BUILD_PARALLEL_LEVEL" =~ ^[1-9][0-9]*$ ]] || {
+    echo "CMAKE_BUILD_PARALLEL_LEVEL=$CMAKE_BUILD_PARALLEL_LEVEL is not a number of jobs" >&2
+    exit 2
+  }
+  jobs=$(( CMAKE_BUILD_PARALLEL_LEVEL / ${#targets[@]} ))
+  [ "$jobs" -gt 0 ] || jobs=1
+else
+  jobs=$(nproc)
+fi
 
 toolchain_of() {
   case "$1" in

@@ -151,7 +151,9 @@
 #
 # Screenshots and logs go to build-e2e/ (LUMENFOLD_E2E_OUT overrides). First installs what is
 # missing of scripts/packages.txt and scripts/packages-e2e.txt (only then does it need apt, the
-# network and root). Exits non-zero on the first failed check. A failed check that times the
+# network and root). It runs on a virtual display of its own, or, to be watched, on the display
+# LUMENFOLD_E2E_DISPLAY names: one with no window manager and nothing else on it, at least
+# 1280x1024 at 24 bits (a Xephyr window). LUMENFOLD_E2E_IDLE_MARGIN moves step 29's bound. Exits non-zero on the first failed check. A failed check that times the
 # program (sound, silence, held, quiet) says how late it was and gives an account of that time:
 # the recorder's late blocks, the load, how long the input commands (xdotool) took, and how long
 # the run's shell with its commands, the program, the display server, the JACK server and the
@@ -183,13 +185,57 @@ program="$build/app/lumenfold"
 checks=(/usr/bin/python3 "$top/scripts/e2e/checks.py")
 . "$top/scripts/e2e/lib.sh"
 
-if [ -z "${LUMENFOLD_E2E_DISPLAY:-}" ]; then
+# Refuses a display the steps cannot run on: one that does not open, one smaller than the virtual
+# display's 1280 x 1024 or of another depth than 24 bits (the checks read colours), one where a
+# window manager runs (the steps need none, and start openbox themselves where they need one).
+own_display_usable() {
+  local info size depth
+  info=$(xdpyinfo 2> /dev/null) || { echo "the display $DISPLAY cannot be opened"; return 1; }
+  size=$(sed -n 's/^ *dimensions: *\([0-9]*x[0-9]*\) pixels.*/\1/p' <<< "$info" | head -n 1)
+  depth=$(sed -n 's/^ *depth of root window: *\([0-9]*\) planes.*/\1/p' <<< "$info" | head -n 1)
+  size=${size:-0x0}
+  if [ "${size%x*}" -lt 1280 ] || [ "${size#*x}" -lt 1024 ] || [ "$depth" != 24 ]; then
+    echo "the display $DISPLAY is ${size} at ${depth} bits: it needs at least 1280x1024 at 24 bits"
+    return 1
+  fi
+  # Only one client at a time may redirect the root window's children: the window manager.
+  python3 -c 'import ctypes, sys
+x11 = ctypes.CDLL("libX11.so.6")
+x11.XOpenDisplay.restype = ctypes.c_void_p
+x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+x11.XDefaultRootWindow.restype = ctypes.c_ulong
+x11.XSelectInput.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_long]
+x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+refused = []
+handler = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)(lambda d, e: refused.append(1) or 0)
+x11.XSetErrorHandler(handler)
+display = x11.XOpenDisplay(None)
+x11.XSelectInput(display, x11.XDefaultRootWindow(display), 1 << 20)
+x11.XSync(display, 0)
+sys.exit(1 if refused else 0)' || {
+    echo "a window manager runs on the display $DISPLAY: the steps need a display without one"
+    return 1
+  }
+}
+
+if [ -z "${LUMENFOLD_E2E_INNER:-}" ]; then
   "$top/scripts/ensure-packages.sh" "$top/scripts/packages.txt" "$top/scripts/packages-e2e.txt"
   if [ ! -x "$program" ]; then
     cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release > /dev/null
     cmake --build "$build" --target lumenfold
   fi
-  export LUMENFOLD_E2E_DISPLAY=1
+  # LUMENFOLD_E2E_DISPLAY names a display to run on in place of a virtual one of the run's own,
+  # for watching the run: a display of its own with nothing else on it (a Xephyr window).
+  if [ -n "${LUMENFOLD_E2E_DISPLAY:-}" ]; then
+    export DISPLAY=$LUMENFOLD_E2E_DISPLAY LUMENFOLD_E2E_INNER=own
+    why=$(own_display_usable) || { echo "e2e.sh: LUMENFOLD_E2E_DISPLAY=$DISPLAY: $why" >&2; exit 1; }
+    if [ "$(id -u)" = 0 ] && unshare -m true 2> /dev/null; then
+      exec unshare -m bash -c 'mount -t tmpfs -o mode=1777 lumenfold-e2e-shm /dev/shm &&
+        exec "$0" "$1"' "$0" "$build"
+    fi
+    exec "$0" "$build"
+  fi
+  export LUMENFOLD_E2E_INNER=xvfb-run
   # JACK names a client's socket in /dev/shm after the client alone, not after its server: two
   # runs side by side, each with a server of its own, open clients of one name (the program's
   # JUCEJack, the JuceJackDummy of each device scan, the recorder) and may take each other's
@@ -232,7 +278,14 @@ levels="$out/levels.txt"
 # shell now, the JACK server, the recorder and the program later. Each xdotool command's start
 # and end go to input.txt beside them (lib.sh's xdotool).
 watched="$work/watched"
-watch_process display "$(pgrep -P "$PPID" -x Xvfb | head -n 1 || true)"
+if [ "$LUMENFOLD_E2E_INNER" = xvfb-run ]; then
+  watch_process display "$(pgrep -P "$PPID" -x Xvfb | head -n 1 || true)"
+else
+  # A display named to run on may reset when its last client goes, as between two steps, and
+  # refuse connections for that moment (Xephyr does): the run holds one of its own open, which
+  # ends with the run.
+  setpriv --pdeathsig TERM xprop -root -spy > /dev/null 2>&1 &
+fi
 # The input side: this shell and the commands it runs (xdotool makes the input and the shell
 # times it), so that a late input is not taken for a slow program.
 watch_process input "$$+"

@@ -8,17 +8,21 @@
 # (wine32:i386) first enables that architecture in dpkg. --deb-src adds deb-src entries that
 # mirror the binary ones when apt has none, for `apt-get source`.
 #
-# What is missing is installed with one `apt-get update` and one `apt-get install`. A normal user
-# runs this script again under sudo when sudo exists; without sudo it prints the command to run
-# as root and fails. LUMENFOLD_NO_INSTALL=1 only reports what is missing.
+# What is missing is named first ("Missing: ..."), then installed with one `apt-get update` and
+# one `apt-get install`. A normal user runs this script again under sudo when sudo exists (with
+# --told, so that the line is not printed twice); without sudo it prints the command to run as
+# root and fails. When apt cannot reach the package sources, one line says so after apt's own
+# errors. LUMENFOLD_NO_INSTALL=1 only reports what is missing.
 set -euo pipefail
 self=$(cd "$(dirname "$0")" && pwd)/$(basename "$0")
 
 want_deb_src=0
+told=0
 lists=()
 for arg in "$@"; do
   case "$arg" in
     --deb-src) want_deb_src=1 ;;
+    --told) told=1 ;;
     -*) echo "ensure-packages.sh: unknown option $arg" >&2; exit 2 ;;
     *)
       [ -f "$arg" ] || { echo "ensure-packages.sh: no package list $arg" >&2; exit 2; }
@@ -80,7 +84,7 @@ fi
 if [ "$(id -u)" -ne 0 ]; then
   if command -v sudo > /dev/null; then
     echo "Missing: $summary. Installing with sudo."
-    exec sudo -- "${again[@]}"
+    exec sudo -- "$self" --told "${again[@]:1}"
   fi
   echo "Missing: $summary." >&2
   echo "Installing needs root, and sudo is not installed. As root, run:" >&2
@@ -93,6 +97,7 @@ if [ "$(id -u)" -ne 0 ]; then
   exit 1
 fi
 
+[ "$told" = 1 ] || echo "Missing: $summary. Installing."
 export DEBIAN_FRONTEND=noninteractive
 for arch in "${missing_archs[@]}"; do
   echo "Enabling the $arch architecture in dpkg"
@@ -108,8 +113,22 @@ if [ "$missing_deb_src" = 1 ]; then
       > /etc/apt/sources.list.d/lumenfold-deb-src.list
   fi
 fi
-apt-get -o DPkg::Lock::Timeout=600 update -q
+# apt-get update passes over sources it cannot reach (with a warning) and exits 0; asked to fail
+# on them, it tells this script that what follows may fail for want of the network.
+reached=1
+apt-get -o DPkg::Lock::Timeout=600 update -q --error-on=any || reached=0
+unreachable() {
+  [ "$reached" = 1 ] ||
+    echo "ensure-packages.sh: the package sources could not be reached (see apt's errors above):" \
+      "connect to the network or fix apt's sources, then run this again" >&2
+}
 if [ "${#missing[@]}" -gt 0 ]; then
   echo "Installing ${missing[*]}"
-  apt-get -o DPkg::Lock::Timeout=600 install -y -q --no-install-recommends "${missing[@]}"
+  status=0
+  apt-get -o DPkg::Lock::Timeout=600 install -y -q --no-install-recommends "${missing[@]}" &&
+    exit 0 || status=$?
+  unreachable
+  exit "$status"
 fi
+# The architecture or deb-src entries alone: what needs them (apt-get source) would fail later.
+unreachable

@@ -8,9 +8,12 @@
 # Any crash, timeout, oversized allocation, sanitizer report or broken loader promise fails the
 # run. The executions per second and totals of the campaign are printed at the end.
 #
-#   scripts/fuzz.sh [--werror] [seconds per target, default 60]
-#   scripts/fuzz.sh [--werror] --build   only configure and build build-fuzz (CI builds it beside
-#                                        build-asan)
+#   scripts/fuzz.sh [--werror] [TARGET...] [seconds per target, default 60]
+#   scripts/fuzz.sh [--werror] [TARGET...] --build   only configure and build build-fuzz (CI
+#                                                    builds it beside build-asan)
+#
+# TARGET names a target to build and run alone (bank_loader, program_loader, fx_chunks,
+# midi_input, settings_file); with none named, all of them.
 #
 # --werror makes warnings in lumenfold's code errors in build-fuzz (and in build-asan when this
 # script configures it); without it each folder keeps its own setting (off when first configured).
@@ -18,22 +21,30 @@
 # With LUMENFOLD_ASAN_BUILT=1 the script takes build-asan as built (CI builds it once in an
 # earlier stage) and neither configures nor builds it.
 set -euo pipefail
+all_targets=(bank_loader program_loader fx_chunks midi_input settings_file)
 werror=()
 werror_define=()
 build_only=0
 seconds=60
+targets=()
 for arg in "$@"; do
   case "$arg" in
     --werror) werror=(--werror); werror_define=(-DLUMENFOLD_WERROR=ON) ;;
     --build) build_only=1 ;;
-    *[!0-9]*|"") echo "unknown option '$arg' (--werror, --build or seconds)" >&2; exit 2 ;;
+    *[!0-9]*|"")
+      [[ " ${all_targets[*]} " == *" $arg "* ]] || {
+        echo "unknown option '$arg' (--werror, --build, seconds or a target: ${all_targets[*]})" >&2
+        exit 2
+      }
+      targets+=("$arg")
+      ;;
     *) seconds=$arg ;;
   esac
 done
+[ "${#targets[@]}" -gt 0 ] || targets=("${all_targets[@]}")
 top=$(cd "$(dirname "$0")/.." && pwd)
 fast="$top/build-fuzz"
 asan="$top/build-asan"
-targets=(bank_loader program_loader fx_chunks midi_input settings_file)
 
 "$top/scripts/ensure-packages.sh" "$top/scripts/packages.txt" "$top/scripts/packages-clang.txt"
 target_names=$(printf 'lumenfold_fuzz_%s ' "${targets[@]}")

@@ -1,6 +1,10 @@
 #!/usr/bin/env bash
 # Builds the tests with clang-14 under AddressSanitizer and UndefinedBehaviorSanitizer (folder
 # build-asan, shared with the fuzz targets) and runs them. Any sanitizer report fails the run.
+# Its arguments go to the test executable: --gtest_filter='Suite.Name' runs one test.
+#
+#   scripts/sanitize.sh [GoogleTest options]
+#
 # With LUMENFOLD_ASAN_BUILT=1 (set by .ci/run, which builds build-asan once beforehand) it only
 # runs what was built.
 set -euo pipefail
@@ -19,4 +23,4 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 if [ -z "${ASAN_SYMBOLIZER_PATH:-}" ] && [ -x /usr/lib/llvm-14/bin/llvm-symbolizer ]; then
   export ASAN_SYMBOLIZER_PATH=/usr/lib/llvm-14/bin/llvm-symbolizer
 fi
-xvfb-run -a "$tests"
+xvfb-run -a "$tests" "$@"

@@ -24,8 +24,9 @@ stop_process() {
 # then SIGKILL 2 s later, the display server when xvfb-run went too, and removes the work folder.
 # It ignores the signals a terminal sends to the whole job, so that it outlives a run ended so.
 start_watchdog() {
-  local run=$$ runner=$PPID display
-  display=$(pgrep -P "$PPID" -x Xvfb | head -n 1 || true)
+  local run=$$ runner=$PPID display=
+  # The display server that xvfb-run started for the run; none of a display named to run on.
+  [ "$LUMENFOLD_E2E_INNER" != xvfb-run ] || display=$(pgrep -P "$PPID" -x Xvfb | head -n 1 || true)
   (
     trap '' HUP INT TERM
     while [ -e "/proc/$run" ]; do sleep 0.5; done
