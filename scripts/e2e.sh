@@ -136,6 +136,9 @@
 #    chooser to the front, a second chooser does not open); the name "E2E Pad v1.2" is written
 #    as "E2E Pad v1.2.fxp"; a close request to the window while the chooser is open closes the
 #    chooser and ends the program with status 0, its state stored.
+# 41. A second key that types a space (xmodmap: keycode 94 = space, the space bar keeps 65) held
+#    on a grid cell with key autorepeat on: its chord sounds until its release and is struck once,
+#    its peak within 2 dB of the space bar's held the same way.
 # 29. Idle: the program's CPU time over 60 s of audio with nothing played, measured over the same
 #    60 s as that of a plain JUCE window with a silent JACK client beside it
 #    (app/tools/ZylIdleReference.cpp), both printed per thread, with the program's excess over the
@@ -156,16 +159,16 @@
 #
 # The steps live in groups, sourced in this order from scripts/e2e/<group>.sh after the helpers
 # of scripts/e2e/lib.sh: start (1 to 6), settings (7, 9, 10, 13, 14, 15, 28, 31, 35 to 37),
-# controls (8, 11, 12, 16 to 20), presses (21 to 25, 32 to 34), choosers (26, 27, 30, 38) and
+# controls (8, 11, 12, 16 to 20), presses (21 to 25, 32 to 34, 41), choosers (26, 27, 30, 38) and
 # idle (29). Steps 1 to 6 leave the state the later groups start from (the renamed preset stored,
 # its screenshot); a group run without them makes that state first, in a short run of the program.
 # LUMENFOLD_E2E_PART names what runs: all (the default), a group or a list of groups
-# ("settings,choosers"), or main, all but presses. Steps 21 to 25 and 32 to 34 depend on no other
-# step: LUMENFOLD_E2E_PART=presses runs them alone beside a run with LUMENFOLD_E2E_PART=main, so
-# that two runs side by side do the whole (each with a JACK server and lock of its own, named by
-# LUMENFOLD_E2E_NAME, an output folder of its own and, run as root, a /dev/shm of its own for
-# JACK's sockets). LUMENFOLD_E2E_STARTED names a file touched once the run's first
-# window has shown, for the other run to start after it.
+# ("settings,choosers"), or main, all but presses. Steps 21 to 25, 32 to 34 and 41 depend on no
+# other step: LUMENFOLD_E2E_PART=presses runs them alone beside a run with
+# LUMENFOLD_E2E_PART=main, so that two runs side by side do the whole (each with a JACK server and
+# lock of its own, named by LUMENFOLD_E2E_NAME, an output folder of its own and, run as root, a
+# /dev/shm of its own for JACK's sockets). LUMENFOLD_E2E_STARTED names a file touched once the
+# run's first window has shown, for the other run to start after it.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 e2e_part=${LUMENFOLD_E2E_PART:-all}
