@@ -3,6 +3,8 @@
 
 #include "ui/ZylKeyboardState.h"
 
+#include <optional>
+
 #if JUCE_LINUX || JUCE_BSD
 namespace
 {
@@ -123,6 +125,27 @@ bool keyTypesSpace(::Display* display, const ZylDisplayKeys& keys, unsigned int 
     juce::X11Symbols::getInstance()->xFree(symbols);
     return space;
 }
+// Whether a key that types a space is down as the server has it; besidesTheSpaceBar leaves out the
+// keycode the framework's key table follows for the space key (the lowest that types it). None
+// where the server cannot be asked.
+std::optional<bool> spaceKeysDown(::Display* display, bool besidesTheSpaceBar)
+{
+    const auto& calls = MoreX11Calls::get();
+    if (calls.queryKeymap == nullptr)
+        return std::nullopt;
+    const auto& keys = displayKeys(display);
+    const juce::XWindowSystemUtilities::ScopedXLock lock;
+    char down[32] = {};
+    if (calls.queryKeymap(display, down) == 0)
+        return std::nullopt;
+    const unsigned int spaceBar
+        = besidesTheSpaceBar ? juce::X11Symbols::getInstance()->xKeysymToKeycode(display, XK_space) : 0u;
+    for (unsigned int code = 8; code < 256; ++code)
+        if (((static_cast<unsigned char>(down[code >> 3]) >> (code & 7)) & 1) != 0
+            && (!besidesTheSpaceBar || code != spaceBar) && keyTypesSpace(display, keys, code))
+            return true;
+    return false;
+}
 } // namespace
 #endif
 
@@ -161,27 +184,25 @@ juce::ModifierKeys ZylKeyboardState::modifierKeysNow()
 
 bool ZylKeyboardState::spaceKeyDownNow()
 {
-#if JUCE_LINUX || JUCE_BSD
     // The keymap query answers with the server's state of every key, also while the window
     // manager holds the keyboard. Every key that types a space counts: a second key mapped to
     // space held while the space bar is up is the press going on, each of its repeats no new one.
-    const auto& calls = MoreX11Calls::get();
-    if (auto* display = juceDisplay(); display != nullptr && calls.queryKeymap != nullptr)
-    {
-        const auto& keys = displayKeys(display);
-        const juce::XWindowSystemUtilities::ScopedXLock lock;
-        char down[32] = {};
-        if (calls.queryKeymap(display, down) != 0)
-        {
-            for (unsigned int code = 0; code < 256; ++code)
-                if (((static_cast<unsigned char>(down[code >> 3]) >> (code & 7)) & 1) != 0
-                    && keyTypesSpace(display, keys, code))
-                    return true;
-            return false;
-        }
-    }
+#if JUCE_LINUX || JUCE_BSD
+    if (auto* display = juceDisplay())
+        if (const auto down = spaceKeysDown(display, false))
+            return *down;
 #endif
     return juce::KeyPress::isKeyCurrentlyDown(juce::KeyPress::spaceKey);
+}
+
+bool ZylKeyboardState::otherSpaceKeyDownNow()
+{
+#if JUCE_LINUX || JUCE_BSD
+    if (auto* display = juceDisplay())
+        if (const auto down = spaceKeysDown(display, true))
+            return *down;
+#endif
+    return false;
 }
 
 bool ZylKeyboardState::keyRepeatsSendNoRelease()

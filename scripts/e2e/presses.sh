@@ -450,6 +450,7 @@ xkey down $second_space_key
 sleep 1
 released=$(now)
 xkey up $second_space_key
+sleep 1
 check "keycode $second_space_key mapped back while the program runs: it plays nothing" quiet "$levels" \
   "$start" "$(later "$released" 0.5)" 0.0005
 exit_program
