@@ -125,9 +125,10 @@ bool keyTypesSpace(::Display* display, const ZylDisplayKeys& keys, unsigned int 
     juce::X11Symbols::getInstance()->xFree(symbols);
     return space;
 }
-// Whether a key that types a space is down as the server has it; besidesTheSpaceBar leaves out the
-// keycode the framework's key table follows for the space key (the lowest that types it). None
-// where the server cannot be asked.
+
+// Whether a key that types a space is down as the server has it; besidesTheSpaceBar leaves out
+// the keycode the framework's key table follows for the space key (the lowest that types it).
+// None where the server cannot be asked.
 std::optional<bool> spaceKeysDown(::Display* display, bool besidesTheSpaceBar)
 {
     const auto& calls = MoreX11Calls::get();
