@@ -416,7 +416,7 @@ kill -0 "$keeper_pid" 2> /dev/null || die "no client to keep the display's mappi
 kept_mapping=$(xmodmap -pke | grep -E "^keycode +$second_space_key =") \
   || die "no mapping of keycode $second_space_key to put back"
 xmodmap -e "keycode $second_space_key = space"
-xmodmap -pke | grep -qE "^keycode +$second_space_key = space( |$)" \
+xmodmap -pke | grep -E "^keycode +$second_space_key = space( |$)" > /dev/null \
   || die "keycode $second_space_key was not mapped to space"
 start_factory_program
 xset r on
@@ -426,6 +426,8 @@ sleep 0.5
 for key in "space bar" "keycode $second_space_key"; do
   start=$(now)
   if [ "$key" = "space bar" ]; then xdotool keydown space; else xkey down $second_space_key; fi
+  # A picture of the chord lit while the key repeats.
+  [ "$key" = "space bar" ] || (sleep 1; shoot_raw second-space-key-held) &
   sleep 2
   released=$(now)
   if [ "$key" = "space bar" ]; then xdotool keyup space; else xkey up $second_space_key; fi
