@@ -22,15 +22,16 @@ constexpr int kSecondSpaceKeycode = 94;
 // Another client of the display, on the far side of the server from the program's connection:
 // it presses and lets go of keys as the keyboard does (XTest), maps keys, and holds the keyboard
 // as a window manager's switcher does (a keyboard grab). libX11 and libXtst are loaded at run
-// time, as the program loads libX11. What it changed it puts back at its end.
+// time, as the program loads libX11, and stay loaded to the end: unloaded, what their globals
+// hold would look leaked to the leak check. What it changed it puts back at its end.
 class ZylKeyboardClient
 {
 public:
-    ZylKeyboardClient()
+    ZylKeyboardClient() : x11(libX11()), xtst(libXtst())
     {
-        if (!x11.open("libX11.so.6"))
+        if (x11.getNativeHandle() == nullptr)
             lack = "libX11.so.6 could not be loaded";
-        else if (!xtst.open("libXtst.so.6"))
+        else if (xtst.getNativeHandle() == nullptr)
             lack = "libXtst.so.6 could not be loaded (package libxtst6)";
         else if (!find(openDisplay, x11, "XOpenDisplay") || !find(closeDisplay, x11, "XCloseDisplay")
                  || !find(sync, x11, "XSync") || !find(keysymToKeycode, x11, "XKeysymToKeycode")
@@ -111,6 +112,17 @@ public:
     }
 
 private:
+    static juce::DynamicLibrary& libX11()
+    {
+        static auto* library = new juce::DynamicLibrary("libX11.so.6");
+        return *library;
+    }
+    static juce::DynamicLibrary& libXtst()
+    {
+        static auto* library = new juce::DynamicLibrary("libXtst.so.6");
+        return *library;
+    }
+
     template <typename Function>
     static bool find(Function& function, juce::DynamicLibrary& library, const char* name)
     {
@@ -118,7 +130,8 @@ private:
         return function != nullptr;
     }
 
-    juce::DynamicLibrary x11, xtst;
+    juce::DynamicLibrary& x11;
+    juce::DynamicLibrary& xtst;
     std::string lack;
     void* display = nullptr;
     std::vector<int> keysDown;
