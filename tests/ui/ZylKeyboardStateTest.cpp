@@ -111,6 +111,14 @@ public:
         return grabbing;
     }
 
+    void letGoOfKeyboard()
+    {
+        if (grabbing)
+            ungrab(display, 0);
+        grabbing = false;
+        sync(display, 0);
+    }
+
 private:
     static juce::DynamicLibrary& libX11()
     {
@@ -271,5 +279,13 @@ TEST(ZylKeyboardState, ASpaceBarLetGoWhileAnotherClientHoldsTheKeyboardIsUp)
     EXPECT_TRUE(ZylKeyboardState::spaceKeyDownNow()) << "held under the grab";
     ASSERT_TRUE(keyboard.key(spaceBar, false));
     EXPECT_FALSE(ZylKeyboardState::spaceKeyDownNow()) << "let go under the grab";
+
+    // The framework's key table as the tests after this one expect it, the space bar up: a press
+    // and a release the window hears.
+    keyboard.letGoOfKeyboard();
+    ASSERT_TRUE(keyboard.key(spaceBar, true));
+    ASSERT_TRUE(keyboard.key(spaceBar, false));
+    EXPECT_TRUE(keyTestWaitFor([] { return !juce::KeyPress::isKeyCurrentlyDown(juce::KeyPress::spaceKey); }))
+        << "the window did not hear the release within 20 s";
 }
 #endif
