@@ -136,6 +136,9 @@
 #    chooser to the front, a second chooser does not open); the name "E2E Pad v1.2" is written
 #    as "E2E Pad v1.2.fxp"; a close request to the window while the chooser is open closes the
 #    chooser and ends the program with status 0, its state stored.
+# 41. A second key that types a space (xmodmap: keycode 94 = space, the space bar keeps 65) held
+#    on a grid cell with key autorepeat on: its chord sounds until its release and is struck once,
+#    its peak within 2 dB of the space bar's held the same way.
 # 42. Under openbox, in a KDE session (KDE_FULL_SESSION=true) with a kdialog stand-in (the same
 #    script, run as kdialog) on the program's PATH alone: "kdtwice.fxp" typed over an existing
 #    file is asked about once (kdialog's own question; the program does not ask again about the
@@ -153,8 +156,9 @@
 # missing of scripts/packages.txt and scripts/packages-e2e.txt (only then does it need apt, the
 # network and root). It runs on a virtual display of its own, or, to be watched, on the display
 # LUMENFOLD_E2E_DISPLAY names: one with no window manager and nothing else on it, at least
-# 1280x1024 at 24 bits (a Xephyr window). LUMENFOLD_E2E_IDLE_MARGIN moves step 29's bound. Exits non-zero on the first failed check. A failed check that times the
-# program (sound, silence, held, quiet) says how late it was and gives an account of that time:
+# 1280x1024 at 24 bits (a Xephyr window). LUMENFOLD_E2E_IDLE_MARGIN moves step 29's bound.
+# Exits non-zero on the first failed check. A failed check that times the program (sound,
+# silence, held, quiet) says how late it was and gives an account of that time:
 # the recorder's late blocks, the load, how long the input commands (xdotool) took, and how long
 # the run's shell with its commands, the program, the display server, the JACK server and the
 # recorder ran and waited for a CPU, as scripts/e2e/monitor.py saw them every 0.2 s; its reading
@@ -165,16 +169,16 @@
 #
 # The steps live in groups, sourced in this order from scripts/e2e/<group>.sh after the helpers
 # of scripts/e2e/lib.sh: start (1 to 6), settings (7, 9, 10, 13, 14, 15, 28, 31, 35 to 37),
-# controls (8, 11, 12, 16 to 20), presses (21 to 25, 32 to 34), choosers (26, 27, 30, 38, 42) and
+# controls (8, 11, 12, 16 to 20), presses (21 to 25, 32 to 34, 41), choosers (26, 27, 30, 38, 42) and
 # idle (29). Steps 1 to 6 leave the state the later groups start from (the renamed preset stored,
 # its screenshot); a group run without them makes that state first, in a short run of the program.
 # LUMENFOLD_E2E_PART names what runs: all (the default), a group or a list of groups
-# ("settings,choosers"), or main, all but presses. Steps 21 to 25 and 32 to 34 depend on no other
-# step: LUMENFOLD_E2E_PART=presses runs them alone beside a run with LUMENFOLD_E2E_PART=main, so
-# that two runs side by side do the whole (each with a JACK server and lock of its own, named by
-# LUMENFOLD_E2E_NAME, an output folder of its own and, run as root, a /dev/shm of its own for
-# JACK's sockets). LUMENFOLD_E2E_STARTED names a file touched once the run's first
-# window has shown, for the other run to start after it.
+# ("settings,choosers"), or main, all but presses. Steps 21 to 25, 32 to 34 and 41 depend on no
+# other step: LUMENFOLD_E2E_PART=presses runs them alone beside a run with
+# LUMENFOLD_E2E_PART=main, so that two runs side by side do the whole (each with a JACK server and
+# lock of its own, named by LUMENFOLD_E2E_NAME, an output folder of its own and, run as root, a
+# /dev/shm of its own for JACK's sockets). LUMENFOLD_E2E_STARTED names a file touched once the
+# run's first window has shown, for the other run to start after it.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 e2e_part=${LUMENFOLD_E2E_PART:-all}

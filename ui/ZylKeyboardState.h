@@ -13,8 +13,13 @@ class ZylKeyboardState
 public:
     // Shift, Ctrl and Alt as down now; where the display cannot be asked, JUCE's own idea.
     static juce::ModifierKeys modifierKeysNow();
-    // The space bar as down now; where the display cannot be asked, JUCE's own idea.
+    // Whether a key that types a space (the space bar, or any other key mapped to space) is down
+    // now; where the display cannot be asked, JUCE's own idea of the space bar.
     static bool spaceKeyDownNow();
+    // Whether a key that types a space other than the space bar the framework's key table follows
+    // (JUCE knows a key by its keysym, and the space key by the lowest keycode that types it) is
+    // down now: a second key mapped to space. False where the display cannot be asked.
+    static bool otherSpaceKeyDownNow();
     // Whether a held key's repeats reach the program as presses alone, with no release before
     // each: on X11 the display is asked for that once (detectable auto-repeat), so that a
     // release heard is always the key's own, however soon a new press follows it. False where

@@ -925,8 +925,13 @@ bool ZylSpaceView::keyPressed(const juce::KeyPress& key, juce::Component*)
 
 bool ZylSpaceView::keyStateChanged(bool, juce::Component*)
 {
+    // The framework's key table follows the space bar's own events in their order. A second key
+    // mapped to space it does not know (it is down there by its keycode, not as the space key):
+    // while the press holds, each of that key's repeats must not read as the space bar's release.
     if (juce::KeyPress::isKeyCurrentlyDown(kSpaceKey))
         return false;
+    if (spaceBarState() == ZylPress::State::down && otherSpaceKeyDownNow())
+        return spaceBarPressed && isActive();
     return spaceKeyReleased();
 }
 
@@ -1073,6 +1078,11 @@ ZylPressFindings ZylSpaceView::findPresses() const
 bool ZylSpaceView::spaceKeyDownNow() const
 {
     return ZylKeyboardState::spaceKeyDownNow();
+}
+
+bool ZylSpaceView::otherSpaceKeyDownNow() const
+{
+    return ZylKeyboardState::otherSpaceKeyDownNow();
 }
 
 bool ZylSpaceView::modifierKeyDownNow() const

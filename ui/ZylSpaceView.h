@@ -181,6 +181,9 @@ protected:
     // The single reads of the keyboard, the mouse and the window, each a question to the display
     // server where there is one.
     virtual bool spaceKeyDownNow() const;
+    // A key that types a space other than the one the framework's key table follows
+    // (ZylKeyboardState::otherSpaceKeyDownNow).
+    virtual bool otherSpaceKeyDownNow() const;
     virtual bool modifierKeyDownNow() const;
     virtual bool windowShowingNow() const;
     virtual bool keyboardFocusNow() const;

@@ -1,8 +1,8 @@
 # Sourced by scripts/e2e.sh (its functions, the JACK server and the recorder ready): steps 21 to
 # 25, the presses whose release goes elsewhere, the latch with two presses, quick clicks, a
 # pointer that comes back and a glissando; 32 to 34, a quick pass between the views and the
-# window manager's switcher (under openbox), and two quick taps. Each starts and ends a program
-# of its own.
+# window manager's switcher (under openbox), and two quick taps; 41, a second key mapped to
+# space. Each starts and ends a program of its own.
 
 # Another X window, for the keyboard focus to go to (sets other_window and other_pid), and the
 # program's window (main_window), which takes the focus back with focus_program.
@@ -391,3 +391,69 @@ sleep 0.5
 shoot taps-quick
 check "two quick taps: the second cell's chord is latched" same "$out/taps-slow.png" "$out/taps-quick.png" $play_area
 exit_program
+
+step "41. a second key that types a space, held with key repeat on, strikes its chord once"
+# A key mapped to space beside the space bar (xmodmap: keycode 94, left of Z on a PC keyboard;
+# the space bar keeps keycode 65) before the program starts, held on a grid cell with key repeat
+# on, plays as the space bar does: its chord sounds from the press to the release, struck once,
+# so that the level does not climb with each repeat. The space bar held the same way first: the
+# second key's peak stays near its own. Then the key mapped back while the program runs: held,
+# it plays nothing. The mapping is put back. xdotool reaches a key by keysym alone, which is the
+# space bar's: the second key is pressed by its keycode (scripts/e2e/xkey.py), timed as an input
+# command as xdotool's are. The display server puts its first mapping back when its last client
+# goes: a client (xclose.py hold) keeps it through the step.
+second_space_key=94
+xkey() {
+  local started=$EPOCHREALTIME status=0
+  /usr/bin/python3 "$top/scripts/e2e/xkey.py" "$@" || status=$?
+  echo "$started $EPOCHREALTIME xkey" >> "$out/input.txt"
+  return "$status"
+}
+/usr/bin/python3 "$top/scripts/e2e/xclose.py" hold &
+keeper_pid=$!
+sleep 0.5
+kill -0 "$keeper_pid" 2> /dev/null || die "no client to keep the display's mapping"
+kept_mapping=$(xmodmap -pke | grep -E "^keycode +$second_space_key =") \
+  || die "no mapping of keycode $second_space_key to put back"
+xmodmap -e "keycode $second_space_key = space"
+xmodmap -pke | grep -E "^keycode +$second_space_key = space( |$)" > /dev/null \
+  || die "keycode $second_space_key was not mapped to space"
+start_factory_program
+xset r on
+xset r rate 250 30
+xdotool mousemove $((X + grid_x)) $((Y + grid_y))
+sleep 0.5
+for key in "space bar" "keycode $second_space_key"; do
+  start=$(now)
+  if [ "$key" = "space bar" ]; then xdotool keydown space; else xkey down $second_space_key; fi
+  # A picture of the chord lit while the key repeats.
+  [ "$key" = "space bar" ] || (sleep 1; shoot_raw second-space-key-held) &
+  sleep 2
+  released=$(now)
+  if [ "$key" = "space bar" ]; then xdotool keyup space; else xkey up $second_space_key; fi
+  sleep 2.5
+  check "$key: sound (s)" sound "$levels" "$start" 1.0 0.01
+  check "$key: sound until its release" held "$levels" "$(later "$start" 0.4)" "$released" 0.01
+  check "$key: silence after its release (s)" silence "$levels" "$released" 2.4 0.0005
+  if [ "$key" = "space bar" ]; then
+    # The ceiling: the space bar's own peak and 2 dB; struck again at each repeat the chord
+    # climbs far above it (about 7 dB).
+    reference=$("${checks[@]}" peak "$levels" "$start" "$released" 1.0) || die "space bar: $reference"
+    ceiling=$(awk '{ printf "%.4f", $2 * 1.26 }' <<< "$reference")
+    echo "   space bar: $reference; the second key's ceiling $ceiling"
+  else
+    check "$key: struck once, its peak near the space bar's" peak "$levels" "$start" "$released" "$ceiling"
+  fi
+done
+xmodmap -e "$kept_mapping"
+sleep 0.5
+start=$(now)
+xkey down $second_space_key
+sleep 1
+released=$(now)
+xkey up $second_space_key
+sleep 1
+check "keycode $second_space_key mapped back while the program runs: it plays nothing" quiet "$levels" \
+  "$start" "$(later "$released" 0.5)" 0.0005
+exit_program
+stop_process "$keeper_pid"

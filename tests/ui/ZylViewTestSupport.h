@@ -77,6 +77,9 @@ public:
         if ((where == Release::heard || where == Release::program) && focus)
             keyTableSpace = false;
     }
+    // A second key mapped to space (the space bar keeps its keycode): the framework's key table
+    // has it down by its keycode, never as the space key.
+    void setOtherSpaceKey(bool down) { otherSpaceDown = down; }
     // The window manager lets go of the keyboard: the program's key table is read afresh.
     void endGrab() { keyTableSpace = spaceDown; }
     void setFocus(bool focused)
@@ -90,7 +93,8 @@ public:
     void setModifier(bool down) { modifierDown = down; }
     void setRepeatsSendNoRelease(bool on) { repeatsSendNoRelease = on; }
 
-    bool isSpaceDown() const noexcept { return spaceDown; }
+    bool isSpaceDown() const noexcept { return spaceDown || otherSpaceDown; }
+    bool isOtherSpaceKeyDown() const noexcept { return otherSpaceDown; }
     bool hasFocus() const noexcept { return focus; }
     bool isShowing() const noexcept { return shown; }
     bool isMouseButtonDown() const noexcept { return mouseDown; }
@@ -100,6 +104,7 @@ public:
 
 private:
     bool spaceDown = false;
+    bool otherSpaceDown = false;
     bool keyTableSpace = false;
     bool focus = true;
     bool shown = true;
@@ -158,6 +163,7 @@ protected:
     }
     juce::Point<int> getPointerPosition() const override { return pointer; }
     bool spaceKeyDownNow() const override { return read(desktop != nullptr && desktop->isSpaceDown()); }
+    bool otherSpaceKeyDownNow() const override { return read(desktop != nullptr && desktop->isOtherSpaceKeyDown()); }
     bool modifierKeyDownNow() const override { return read(desktop != nullptr && desktop->isModifierDown()); }
     bool windowShowingNow() const override { return read(desktop == nullptr || desktop->isShowing()); }
     bool keyboardFocusNow() const override { return read(desktop == nullptr || desktop->hasFocus()); }

@@ -633,6 +633,46 @@ TEST(ViewPresses, TwoQuickTapsOfTheSpaceBarAreTwoPressesWhereRepeatsSendNoReleas
     }
 }
 
+// A second key mapped to space (the space bar keeps its keycode, the only one the framework's key
+// table knows as the space key) plays as the space bar does: each of its repeats, a change of key
+// state and then the press, goes on with the press it began, struck once; its release ends it.
+TEST(ViewPresses, ASecondKeyMappedToSpaceHeldIsOnePress)
+{
+    PressWorld world;
+    world.desktop.setRepeatsSendNoRelease(true);
+    world.pointerTo(0);
+    world.block();
+    const juce::KeyPress space(juce::KeyPress::spaceKey);
+    const auto keyEvent = [&](bool down) {
+        world.grid->keyStateChanged(down, world.grid.get());
+        world.piano->keyStateChanged(down, world.piano.get());
+        if (down)
+        {
+            world.grid->keyPressed(space, world.grid.get());
+            world.piano->keyPressed(space, world.piano.get());
+        }
+        zyltest::drainMessageQueue();
+    };
+    world.desktop.setOtherSpaceKey(true);
+    keyEvent(true);
+    ASSERT_EQ(world.block(), kTriad);
+    for (int repeat = 1; repeat <= 3; ++repeat)
+    {
+        world.grid->keyStateChanged(true, world.grid.get());
+        world.piano->keyStateChanged(true, world.piano.get());
+        EXPECT_TRUE(world.grid->isSpaceBarPressed()) << "repeat " << repeat << " ended the press";
+        world.grid->keyPressed(space, world.grid.get());
+        world.piano->keyPressed(space, world.piano.get());
+        zyltest::drainMessageQueue();
+        world.wait(33);
+        EXPECT_EQ(world.block(), kTriad) << "repeat " << repeat;
+    }
+    world.desktop.setOtherSpaceKey(false);
+    keyEvent(false);
+    world.block();
+    EXPECT_EQ(world.block(), std::set<int> {});
+}
+
 // A key repeat of the press the pointer plays with asks the display server nothing: the
 // modifier keys, the focus and the key are read only where a press begins or a look falls due.
 TEST(ViewPresses, AKeyRepeatAsksTheDisplayNothing)

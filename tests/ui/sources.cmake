@@ -7,6 +7,7 @@ target_sources(lumenfold_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ZylGuiHelpersTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ZylHeaderPanelTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ZylHelpTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ZylKeyboardStateTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ZylLookAndFeelTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ZylMidiDeviceSelectorTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ZylMidiPanelTest.cpp
