@@ -1,5 +1,6 @@
 #include "framework/ZylFileWriter.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -208,9 +209,10 @@ juce::Result canWrite(const juce::File& file)
     return file.hasWriteAccess() ? juce::Result::ok() : juce::Result::fail("Permission denied");
 }
 
-juce::Result keepPermissions(const juce::File& original, const juce::File& copy)
+// A file the program may replace is not read-only, and a new one is made with the folder's
+// defaults, which the file it replaces had.
+juce::Result keepPermissions(const juce::File&, const juce::File&)
 {
-    copy.setReadOnly(!original.hasWriteAccess());
     return juce::Result::ok();
 }
 

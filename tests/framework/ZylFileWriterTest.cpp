@@ -5,10 +5,13 @@
 
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #if JUCE_LINUX || JUCE_BSD || JUCE_MAC
+#include <cstdio>
 #include <cstdlib>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -270,5 +273,50 @@ TEST_F(WriterFolder, ASaveKeepsTheFilesModeAndOwnerAndNeverReplacesAReadOnlyFile
     ASSERT_TRUE(made.create());
     ASSERT_TRUE(ZylFileWriter::replaceWithData(fresh, "new", 3).wasOk());
     EXPECT_EQ(modeOf(fresh), modeOf(made));
+}
+
+// The same question asked of the system for real, as a plain user (the tests run as root, whom
+// the system lets write anything: the body runs in a process forked from the test that takes
+// the user "nobody"): a file of that user's own, of mode 0444, in a folder the user may write, is
+// refused with the system's reason and kept; one of mode 0600 is written and keeps its mode.
+TEST_F(WriterFolder, AsAPlainUserAReadOnlyFileOfOnesOwnIsKept)
+{
+    const auto* nobody = ::getpwnam("nobody");
+    if (::geteuid() != 0 || nobody == nullptr)
+        GTEST_SKIP() << "needs root, to run the body as the user nobody";
+    const auto folder = at("plain");
+    ASSERT_TRUE(folder.createDirectory());
+    ASSERT_EQ(::chmod(root.getFullPathName().toRawUTF8(), 0755), 0);
+    for (const auto& [name, mode] :
+         { std::pair { "kept.fxb", mode_t { 0444 } }, std::pair { "mine.fxb", mode_t { 0600 } } })
+    {
+        const auto file = folder.getChildFile(name);
+        ASSERT_TRUE(file.replaceWithText("old"));
+        ASSERT_EQ(::chmod(file.getFullPathName().toRawUTF8(), mode), 0);
+        ASSERT_EQ(::chown(file.getFullPathName().toRawUTF8(), nobody->pw_uid, nobody->pw_gid), 0);
+    }
+    ASSERT_EQ(::chown(folder.getFullPathName().toRawUTF8(), nobody->pw_uid, nobody->pw_gid), 0);
+    const auto uid = nobody->pw_uid;
+    const auto gid = nobody->pw_gid;
+    // Forked without running the test again, so that the body writes into this test's folder.
+    const auto style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "fast");
+    EXPECT_EXIT(
+        {
+            if (::setgid(gid) != 0 || ::setuid(uid) != 0)
+                std::_Exit(2);
+            const auto kept = ZylFileWriter::replaceWithData(folder.getChildFile("kept.fxb"), "new", 3);
+            const auto mine = ZylFileWriter::replaceWithData(folder.getChildFile("mine.fxb"), "new", 3);
+            std::fprintf(stderr, "[%s] [%s]\n", kept.getErrorMessage().toRawUTF8(), mine.getErrorMessage().toRawUTF8());
+            std::_Exit(kept.getErrorMessage() == "Permission denied" && mine.wasOk() ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+    GTEST_FLAG_SET(death_test_style, style);
+    EXPECT_EQ(folder.getChildFile("kept.fxb").loadFileAsString(), "old");
+    EXPECT_EQ(modeOf(folder.getChildFile("kept.fxb")), 0444u);
+    EXPECT_EQ(folder.getChildFile("mine.fxb").loadFileAsString(), "new");
+    EXPECT_EQ(modeOf(folder.getChildFile("mine.fxb")), 0600u);
+    EXPECT_EQ(ownerOf(folder.getChildFile("mine.fxb")).first, uid);
+    EXPECT_EQ(folder.getNumberOfChildFiles(juce::File::findFilesAndDirectories), 2);
 }
 #endif
