@@ -226,25 +226,29 @@ ZylSettingsFile::~ZylSettingsFile()
     setNeedsToBeSaved(false);
 }
 
-bool ZylSettingsFile::writeIfNeeded()
+juce::Result ZylSettingsFile::writeIfNeeded()
 {
     const juce::ScopedLock valuesLock(getLock());
     delayedWrite->stopTimer();
     if (!needsToBeSaved())
-        return true;
-    if (!write())
-        return false;
-    setNeedsToBeSaved(false);
-    return true;
+        return juce::Result::ok();
+    const auto result = write();
+    if (result.wasOk())
+        setNeedsToBeSaved(false);
+    return result;
 }
 
-bool ZylSettingsFile::write()
+juce::Result ZylSettingsFile::write()
 {
+    if (options.doNotSave)
+        return juce::Result::fail("Saving the settings is turned off");
     const auto& settingsFile = getFile();
-    const auto written = ZylFileWriter::writtenFileOf(settingsFile);
-    if (options.doNotSave || written == juce::File() || written.isDirectory()
-        || !written.getParentDirectory().createDirectory())
-        return false;
+    juce::String reason;
+    const auto written = ZylFileWriter::writtenFileOf(settingsFile, &reason);
+    if (written == juce::File())
+        return juce::Result::fail(reason);
+    if (const auto folder = written.getParentDirectory().createDirectory(); folder.failed())
+        return folder;
 
     // The file as the properties file writes it (its read takes back exactly that).
     juce::XmlElement document(kFileTag);
@@ -258,7 +262,7 @@ bool ZylSettingsFile::write()
     {
         processLock = std::make_unique<juce::InterProcessLock::ScopedLockType>(*options.processLock);
         if (!processLock->isLocked())
-            return false;
+            return juce::Result::fail("Another instance of the program holds the settings file");
     }
     return ZylFileWriter::replaceWithData(settingsFile, text.data(), text.size());
 }
@@ -363,15 +367,18 @@ ZylSettingsFile::Prepared ZylSettingsFile::moveAside(const juce::File& file)
     // The user may want to look into the file or mend it: it is moved, never deleted, and what
     // has that name already (a file moved aside before, a folder of the user's) stays. Through a
     // link, the file itself moves: the link stays, for the next save to write through.
-    const auto written = ZylFileWriter::writtenFileOf(file);
-    if (written == juce::File() || !written.existsAsFile())
-        return { Prepared::Outcome::leftInPlace, {} };
+    juce::String reason;
+    const auto written = ZylFileWriter::writtenFileOf(file, &reason);
+    if (written == juce::File())
+        return { Prepared::Outcome::leftInPlace, {}, reason };
+    if (!written.existsAsFile())
+        return { Prepared::Outcome::leftInPlace, {}, "The file is not a regular file" };
     auto aside = damagedFileOf(written);
     if (aside.exists())
         aside = aside.getNonexistentSibling();
-    if (written.moveFileTo(aside))
-        return { Prepared::Outcome::movedAside, aside };
-    return { Prepared::Outcome::leftInPlace, {} };
+    if (const auto moved = ZylFileWriter::moveFile(written, aside); moved.failed())
+        return { Prepared::Outcome::leftInPlace, {}, moved.getErrorMessage() };
+    return { Prepared::Outcome::movedAside, aside, {} };
 }
 
 juce::File ZylSettingsFile::damagedFileOf(const juce::File& file)

@@ -35,11 +35,12 @@ public:
     // with writeIfNeeded at exit first, and says when it fails.
     ~ZylSettingsFile() override;
 
-    // Writes the values when they changed since they were read or last written. True when
-    // nothing needed writing or the write succeeded; false, with the file as it was and the
+    // Writes the values when they changed since they were read or last written. Ok when
+    // nothing needed writing or the write succeeded; a failure, with the file as it was and the
     // values still to be written, when the write failed (a disk too full, a folder that
-    // cannot be made or written, a loop of links).
-    bool writeIfNeeded();
+    // cannot be made or written, a loop of links), whose message is the system's reason where
+    // it gave one (ZylFileWriter::replaceWithData).
+    juce::Result writeIfNeeded();
 
     // The largest settings file read: room for the base64 text of a state as large as the
     // largest bank file the loader accepts, and for the window and audio settings.
@@ -92,6 +93,9 @@ public:
 
         Outcome outcome = Outcome::ready;
         juce::File movedTo;
+        // For leftInPlace, why the file could not be moved: the system's error where it gave
+        // one ("Permission denied").
+        juce::String reason;
     };
 
     // Gets the settings file ready to be read: removes what saves of it left behind
@@ -133,7 +137,7 @@ private:
     // the framework's unchecked writer).
     class DelayedWrite;
 
-    bool write();
+    juce::Result write();
     void propertyChanged() override;
 
     const juce::PropertiesFile::Options options;

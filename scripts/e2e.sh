@@ -136,6 +136,10 @@
 #    chooser to the front, a second chooser does not open); the name "E2E Pad v1.2" is written
 #    as "E2E Pad v1.2.fxp"; a close request to the window while the chooser is open closes the
 #    chooser and ends the program with status 0, its state stored.
+# 39. A home folder whose .lumenfold is a link to a folder kept elsewhere, in which the settings
+#    file is a relative link to ../shared/lumenfold.settings: the stored preset shows, the exit
+#    writes the renamed preset into the file the system reads (not into a ~/shared made for it),
+#    and both links stay.
 # 41. A second key that types a space (xmodmap: keycode 94 = space, the space bar keeps 65) held
 #    on a grid cell with key autorepeat on: its chord sounds until its release and is struck once,
 #    its peak within 2 dB of the space bar's held the same way.
@@ -168,10 +172,10 @@
 # (kill -9) leaves nothing behind: its watchdog ends what it started.
 #
 # The steps live in groups, sourced in this order from scripts/e2e/<group>.sh after the helpers
-# of scripts/e2e/lib.sh: start (1 to 6), settings (7, 9, 10, 13, 14, 15, 28, 31, 35 to 37),
-# controls (8, 11, 12, 16 to 20), presses (21 to 25, 32 to 34, 41), choosers (26, 27, 30, 38, 42) and
-# idle (29). Steps 1 to 6 leave the state the later groups start from (the renamed preset stored,
-# its screenshot); a group run without them makes that state first, in a short run of the program.
+# of scripts/e2e/lib.sh: start (1 to 6), settings (7, 9, 10, 13, 14, 15, 28, 31, 35 to 37, 39),
+# controls (8, 11, 12, 16 to 20), presses (21 to 25, 32 to 34, 41), choosers (26, 27, 30, 38, 42)
+# and idle (29). Steps 1 to 6 leave the state the later groups start from (the renamed preset
+# stored, its screenshot); a group run without them makes that state first, in a short run of the program.
 # LUMENFOLD_E2E_PART names what runs: all (the default), a group or a list of groups
 # ("settings,choosers"), or main, all but presses. Steps 21 to 25, 32 to 34 and 41 depend on no
 # other step: LUMENFOLD_E2E_PART=presses runs them alone beside a run with

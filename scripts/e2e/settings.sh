@@ -376,3 +376,34 @@ output_has state "$work/dotfiles/lumenfold.settings" 'n="E2E Through A Link"' \
 echo "   the link stays, and the file it leads to holds the renamed preset"
 rm -f "$settings"
 cp "$work/good.settings" "$settings"
+
+step "39. a settings folder that is a link, with a relative link inside it, is written where the system reads"
+# A home folder whose .lumenfold is a link to a folder kept elsewhere (dotfiles), in which
+# lumenfold.settings is a relative link to ../shared/lumenfold.settings: the system reads that
+# from the folder the link lies in, the real one. The start shows the preset stored there, the
+# exit writes the renamed preset into that file, both links stay, and no ~/shared is made, nor a
+# file beside the real one. The exit used to make ~/shared and write there, the real file keeping
+# the old state.
+linked_home="$work/linked-folder/home"
+real_folder="$work/linked-folder/real"
+mkdir -p "$linked_home" "$real_folder/lf" "$real_folder/shared"
+cp "$work/good.settings" "$real_folder/shared/lumenfold.settings"
+ln -s ../real/lf "$linked_home/.lumenfold"
+ln -s ../shared/lumenfold.settings "$real_folder/lf/lumenfold.settings"
+start_program env HOME="$linked_home"
+shoot linked-folder
+check "linked folder: the stored preset is shown" same "$out/renamed.png" "$out/linked-folder.png" \
+  $((X + preset_x)) $((Y + preset_y)) "$preset_w" "$preset_h"
+type_preset_name "E2E Through A Linked Folder"
+xdotool key Return
+sleep 0.8
+exit_program
+[ "$(readlink "$linked_home/.lumenfold")" = ../real/lf ] \
+  && [ "$(readlink "$real_folder/lf/lumenfold.settings")" = ../shared/lumenfold.settings ] \
+  || die "linked folder: a link was replaced"
+output_has state "$real_folder/shared/lumenfold.settings" 'n="E2E Through A Linked Folder"' \
+  || die "linked folder: the renamed preset was not written to the file the links lead to"
+[ ! -e "$linked_home/shared" ] || die "linked folder: the exit made $linked_home/shared: $(ls -A "$linked_home/shared")"
+[ "$(ls -A "$real_folder/shared")" = lumenfold.settings ] \
+  || die "linked folder: files left beside the real file: $(ls -A "$real_folder/shared")"
+echo "   both links stay, the real file holds the renamed preset, and nothing was made beside them"
