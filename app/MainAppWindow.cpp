@@ -258,10 +258,7 @@ MainAppWindow::~MainAppWindow()
     // written (a home folder that cannot be made or written, a disk too full, a loop of links)
     // keeps what it held, which one line says, with why.
     if (const auto written = writeSettings(); written.failed())
-        if (auto* file = dynamic_cast<juce::PropertiesFile*>(settings.get()))
-            zylNoticeLine("lumenfold: the settings could not be written to " + file->getFile().getFullPathName()
-                          + " (" + written.getErrorMessage() + "); "
-                          + (isThere(file->getFile()) ? "the old file is kept as it was" : "no file was written"));
+        tellNotWritten(written, false);
 
     if (deviceManager != nullptr)
     {
@@ -313,18 +310,26 @@ void MainAppWindow::closeFromWindow()
     // Written while the message loop runs, so that a failure can be told in a box over the
     // whole window; the program ends after it.
     if (const auto written = writeSettings(); written.failed())
-    {
-        auto* file = dynamic_cast<juce::PropertiesFile*>(settings.get());
-        const auto settingsFile = file != nullptr ? file->getFile() : juce::File();
-        juce::String message;
-        message << "The settings and presets of this session could not be saved to\n"
-                << settingsFile.getFullPathName() << "\n\nReason: " << written.getErrorMessage() << "\n\n"
-                << (isThere(settingsFile) ? "The old file is kept as it was, with what was saved before."
-                                          : "No settings file was written.");
-        ZylUiSeam::get().showMessageBox(juce::MessageBoxIconType::WarningIcon, "Settings not saved", message,
-                                        "OK", this);
-    }
+        tellNotWritten(written, true);
     quitProgram();
+}
+
+void MainAppWindow::tellNotWritten(const juce::Result& written, bool inABox)
+{
+    auto* file = dynamic_cast<juce::PropertiesFile*>(settings.get());
+    if (file == nullptr)
+        return;
+    const auto path = file->getFile().getFullPathName();
+    const bool kept = isThere(file->getFile());
+    zylNoticeLine("lumenfold: the settings could not be written to " + path + " (" + written.getErrorMessage()
+                  + "); " + (kept ? "the old file is kept as it was" : "no file was written"));
+    if (!inABox)
+        return;
+    juce::String message;
+    message << "The settings and presets of this session could not be saved to\n" << path
+            << "\n\nReason: " << written.getErrorMessage() << "\n\n"
+            << (kept ? "The old file is kept as it was, with what was saved before." : "No settings file was written.");
+    ZylUiSeam::get().showMessageBox(juce::MessageBoxIconType::WarningIcon, "Settings not saved", message, "OK", this);
 }
 
 void MainAppWindow::changeListenerCallback(juce::ChangeBroadcaster*)

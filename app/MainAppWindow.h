@@ -16,7 +16,8 @@
 // Settings keys: "windowX", "windowY", "audioSetup" (the device manager's state) and
 // "filterState" (the processor's whole state, base64). They are read when the window is built
 // and written once, as the program ends: at a close from the window ("Exit", the close button)
-// before it quits, where a file that cannot be written is told in a box that says why; at a
+// before it quits, where a file that cannot be written is told in a box that says why (and in a
+// line on stderr); at a
 // close by a signal (the window deleted with no close from it) as the window goes, where one
 // line on stderr says so and why. A settings file the start could not read, moved aside or
 // left in place, is told in a box over the window once it shows.
@@ -96,8 +97,9 @@ public:
     void closeButtonPressed() override;
     // Ends the program as the user asked it in the window ("Exit", the close button, Alt+F4):
     // writes the settings while the window is whole and the message loop runs, shows a box
-    // that says why when they cannot be written (and that the file keeps what it held), and
-    // then quits. A second request meanwhile (while the box shows) does nothing.
+    // that says why when they cannot be written (and that the file keeps what it held; a line
+    // on stderr says the same), and then quits. A second request meanwhile (while the box
+    // shows) does nothing.
     void closeFromWindow();
     // The audio device selector in a modal dialog; only with a processor and a device manager.
     virtual void showAudioSettingsDialog();
@@ -143,6 +145,9 @@ private:
     // system's reason; the values are not written again (the ZylSettingsFile would try as it
     // goes).
     juce::Result writeSettings();
+    // Tells that the settings could not be written, and why: one line on stderr, and in a box
+    // over the window when inABox (a close from the window, while the message loop runs).
+    void tellNotWritten(const juce::Result& written, bool inABox);
     // The device manager's changes: a current device that no longer plays stopped on its own.
     void changeListenerCallback(juce::ChangeBroadcaster* source) override;
     void audioDeviceStoppedOnItsOwn(const juce::String& deviceName);

@@ -877,9 +877,9 @@ TEST_F(MainAppWindowTest, ASettingsFileMovedAsideOrLeftUnreadIsToldOnceInABoxOve
 
 // A save at a close from the window ("Exit", the close button, Alt+F4) that cannot be completed
 // is told in a box over the whole window that gives the system's reason and says that the file
-// keeps what it held; the program then quits, and the window writes nothing more as it goes. A
-// close by a quit signal (the window deleted with no close from it) shows no box: one line on
-// stderr names the file and gives the reason.
+// keeps what it held, and in a line on stderr; the program then quits, and the window writes
+// and says nothing more as it goes. A close by a quit signal (the window deleted with no close
+// from it) shows no box: the line alone names the file and gives the reason.
 TEST_F(MainAppWindowTest, ASaveThatCannotBeCompletedAtTheCloseSaysWhyInABoxOrOnStderrForASignal)
 {
     enum class How { exitItem, closeButton, signal };
@@ -959,21 +959,21 @@ TEST_F(MainAppWindowTest, ASaveThatCannotBeCompletedAtTheCloseSaysWhyInABoxOrOnS
                         EXPECT_TRUE(box.text.contains("kept")) << box.text;
                     }
                 }
+                const auto linesAtTheClose = capture.getLines().size();
                 close();
                 EXPECT_EQ(seam.callsOf(ZylFakeUiSeam::Kind::messageBox).size(), boxes.size());
                 const auto lines = capture.getLines();
                 if (how == How::signal)
                 {
                     EXPECT_TRUE(boxes.empty());
-                    ASSERT_EQ(lines.size(), 1u);
-                    EXPECT_TRUE(lines[0].contains(settingsFile().getFullPathName())) << lines[0];
-                    EXPECT_TRUE(lines[0].contains(reason)) << lines[0];
                 }
                 else
                 {
-                    for (const auto& line : lines)
-                        ADD_FAILURE() << "a line on stderr after the box: " << line;
+                    EXPECT_EQ(linesAtTheClose, lines.size()) << "told again as the window went";
                 }
+                ASSERT_EQ(lines.size(), 1u);
+                EXPECT_TRUE(lines[0].contains(settingsFile().getFullPathName())) << lines[0];
+                EXPECT_TRUE(lines[0].contains(reason)) << lines[0];
             }
             seam.onMessageBox = nullptr;
             EXPECT_TRUE(folder.findChildFiles(juce::File::findFilesAndDirectories, true) == files);
