@@ -308,10 +308,13 @@ void MainAppWindow::closeFromWindow()
     if (std::exchange(closing, true))
         return;
     // Written while the message loop runs, so that a failure can be told in a box over the
-    // whole window; the program ends after it.
+    // whole window; the program ends after it. The quit is asked from a message of its own: on
+    // Linux one asked inside the event callback that ran the box's modal loop is at times never
+    // answered (the framework's event loop keeps the callbacks of one pass in one list, which the
+    // nested loop refills), and the program would stay open with no window to close.
     if (const auto written = writeSettings(); written.failed())
         tellNotWritten(written, true);
-    quitProgram();
+    juce::MessageManager::callAsync([quit = options.quit] { quit(); });
 }
 
 void MainAppWindow::tellNotWritten(const juce::Result& written, bool inABox)

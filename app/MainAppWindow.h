@@ -98,8 +98,8 @@ public:
     // Ends the program as the user asked it in the window ("Exit", the close button, Alt+F4):
     // writes the settings while the window is whole and the message loop runs, shows a box
     // that says why when they cannot be written (and that the file keeps what it held; a line
-    // on stderr says the same), and then quits. A second request meanwhile (while the box
-    // shows) does nothing.
+    // on stderr says the same), and then quits, from the message loop. A second request
+    // meanwhile (while the box shows) does nothing.
     void closeFromWindow();
     // The audio device selector in a modal dialog; only with a processor and a device manager.
     virtual void showAudioSettingsDialog();

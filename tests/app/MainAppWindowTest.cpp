@@ -941,6 +941,7 @@ TEST_F(MainAppWindowTest, ASaveThatCannotBeCompletedAtTheCloseSaysWhyInABoxOrOnS
                     window->menuItemSelected(MainAppWindow::exitItem, 0);
                 else if (how == How::closeButton)
                     window->closeButtonPressed();
+                zyltest::drainMessageQueue();
                 const auto boxes = seam.callsOf(ZylFakeUiSeam::Kind::messageBox);
                 if (how != How::signal)
                 {
@@ -1230,6 +1231,7 @@ TEST_F(MainAppWindowTest, ACloseFromTheWindowWritesTheSettingsOnceThenQuits)
             w.menuItemSelected(MainAppWindow::exitItem, 0);
         else
             w.closeButtonPressed();
+        zyltest::drainMessageQueue();
         EXPECT_EQ(quits, 1);
         EXPECT_TRUE(seam.calls.empty());
         EXPECT_TRUE(settingsFile().loadFileAsString().contains("filterState"));
@@ -1241,6 +1243,7 @@ TEST_F(MainAppWindowTest, ACloseFromTheWindowWritesTheSettingsOnceThenQuits)
         const juce::String marker = "written by someone else after the close";
         ASSERT_TRUE(settingsFile().replaceWithText(marker));
         w.closeButtonPressed();
+        zyltest::drainMessageQueue();
         EXPECT_EQ(quits, 1);
         close();
         EXPECT_TRUE(settingsFile().loadFileAsString() == marker) << "written again as the window went";
