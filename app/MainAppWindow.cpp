@@ -308,13 +308,11 @@ void MainAppWindow::closeFromWindow()
     if (std::exchange(closing, true))
         return;
     // Written while the message loop runs, so that a failure can be told in a box over the
-    // whole window; the program ends after it. The quit is asked from a message of its own: on
-    // Linux one asked inside the event callback that ran the box's modal loop is at times never
-    // answered (the framework's event loop keeps the callbacks of one pass in one list, which the
-    // nested loop refills), and the program would stay open with no window to close.
+    // whole window; the program ends once it is closed.
     if (const auto written = writeSettings(); written.failed())
         tellNotWritten(written, true);
-    juce::MessageManager::callAsync([quit = options.quit] { quit(); });
+    else
+        quitProgram();
 }
 
 void MainAppWindow::tellNotWritten(const juce::Result& written, bool inABox)
@@ -332,7 +330,12 @@ void MainAppWindow::tellNotWritten(const juce::Result& written, bool inABox)
     message << "The settings and presets of this session could not be saved to\n" << path
             << "\n\nReason: " << written.getErrorMessage() << "\n\n"
             << (kept ? "The old file is kept as it was, with what was saved before." : "No settings file was written.");
-    ZylUiSeam::get().showMessageBox(juce::MessageBoxIconType::WarningIcon, "Settings not saved", message, "OK", this);
+    // A box that does not wait: the quit after it comes from the message loop. Asked right
+    // after a modal loop, from inside the event callback that ran it, the quit is at times never
+    // answered on Linux (the framework's event loop keeps the callbacks of one pass in one list,
+    // which the nested loop refills), and the program would stay open with no window to close.
+    ZylUiSeam::get().showMessageBoxThen(juce::MessageBoxIconType::WarningIcon, "Settings not saved", message, "OK",
+                                        this, [quit = options.quit] { quit(); });
 }
 
 void MainAppWindow::changeListenerCallback(juce::ChangeBroadcaster*)

@@ -98,7 +98,7 @@ public:
     // Ends the program as the user asked it in the window ("Exit", the close button, Alt+F4):
     // writes the settings while the window is whole and the message loop runs, shows a box
     // that says why when they cannot be written (and that the file keeps what it held; a line
-    // on stderr says the same), and then quits, from the message loop. A second request
+    // on stderr says the same), and then quits (once the box is closed). A second request
     // meanwhile (while the box shows) does nothing.
     void closeFromWindow();
     // The audio device selector in a modal dialog; only with a processor and a device manager.
@@ -145,8 +145,9 @@ private:
     // system's reason; the values are not written again (the ZylSettingsFile would try as it
     // goes).
     juce::Result writeSettings();
-    // Tells that the settings could not be written, and why: one line on stderr, and in a box
-    // over the window when inABox (a close from the window, while the message loop runs).
+    // Tells that the settings could not be written, and why: one line on stderr, and when
+    // inABox (a close from the window, while the message loop runs) a box over the window,
+    // once it is closed the program quits.
     void tellNotWritten(const juce::Result& written, bool inABox);
     // The device manager's changes: a current device that no longer plays stopped on its own.
     void changeListenerCallback(juce::ChangeBroadcaster* source) override;

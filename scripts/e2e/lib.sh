@@ -348,7 +348,10 @@ program_ends() {
     fi
     sleep 0.2
   done
-  kill -0 "$program_pid" 2> /dev/null && die "the program did not end after $1"
+  if kill -0 "$program_pid" 2> /dev/null; then
+    describe_stuck_program
+    die "the program did not end after $1"
+  fi
   wait "$program_pid" || status=$?
   program_pid=
   [ "$status" -eq 0 ] || die "the program ended with status $status after $1"

@@ -35,6 +35,15 @@ void ZylFakeUiSeam::showMessageBox(juce::MessageBoxIconType icon, const juce::St
         onMessageBox(call);
 }
 
+void ZylFakeUiSeam::showMessageBoxThen(juce::MessageBoxIconType icon, const juce::String& title,
+                                       const juce::String& message, const juce::String& buttonText,
+                                       juce::Component* associated, std::function<void()> onClosed)
+{
+    showMessageBox(icon, title, message, buttonText, associated);
+    if (onClosed)
+        onClosed();
+}
+
 bool ZylFakeUiSeam::showOkCancelBox(juce::MessageBoxIconType icon, const juce::String& title,
                                     const juce::String& message, const juce::String& okText,
                                     const juce::String& cancelText,

@@ -72,6 +72,11 @@ public:
     void showMessageBox(juce::MessageBoxIconType icon, const juce::String& title,
                         const juce::String& message, const juce::String& buttonText,
                         juce::Component* associated) override;
+    // Recorded as a message box (onMessageBox sees it), closed at once: onClosed is called
+    // before it returns.
+    void showMessageBoxThen(juce::MessageBoxIconType icon, const juce::String& title,
+                            const juce::String& message, const juce::String& buttonText,
+                            juce::Component* associated, std::function<void()> onClosed) override;
     bool showOkCancelBox(juce::MessageBoxIconType icon, const juce::String& title,
                          const juce::String& message, const juce::String& okText,
                          const juce::String& cancelText, juce::Component* associated) override;
