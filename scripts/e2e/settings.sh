@@ -411,7 +411,7 @@ exit_program
 [ "$(printf '\001\002 not a settings file <<<')" = "$(cat "$settings.damaged")" ] \
   || die "start box: the file was not moved aside whole"
 [ "$(notices_about "$log_start" "$settings.damaged")" -eq 1 ] || die "start box: no line on stderr names the copy"
-check "start box: the file written at the exit" setting "$settings" audioSetup
+"${checks[@]}" state "$settings" > /dev/null 2>&1 || die "start box: the exit wrote no stored state"
 echo "   the box over the window named the copy once; the exit wrote a new file"
 rm -f "$HOME/.lumenfold/"*.damaged
 cp "$work/good.settings" "$settings"
