@@ -247,8 +247,6 @@ juce::Result ZylSettingsFile::write()
     const auto written = ZylFileWriter::writtenFileOf(settingsFile, &reason);
     if (written == juce::File())
         return juce::Result::fail(reason);
-    if (written.isDirectory())
-        return juce::Result::fail("Is a directory");
     if (const auto folder = written.getParentDirectory().createDirectory(); folder.failed())
         return folder;
 
@@ -378,9 +376,9 @@ ZylSettingsFile::Prepared ZylSettingsFile::moveAside(const juce::File& file)
     auto aside = damagedFileOf(written);
     if (aside.exists())
         aside = aside.getNonexistentSibling();
-    if (written.moveFileTo(aside))
-        return { Prepared::Outcome::movedAside, aside, {} };
-    return { Prepared::Outcome::leftInPlace, {}, "The file could not be moved" };
+    if (const auto moved = ZylFileWriter::moveFile(written, aside); moved.failed())
+        return { Prepared::Outcome::leftInPlace, {}, moved.getErrorMessage() };
+    return { Prepared::Outcome::movedAside, aside, {} };
 }
 
 juce::File ZylSettingsFile::damagedFileOf(const juce::File& file)

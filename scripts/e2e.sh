@@ -139,6 +139,10 @@
 #    chooser to the front, a second chooser does not open); the name "E2E Pad v1.2" is written
 #    as "E2E Pad v1.2.fxp"; a close request to the window while the chooser is open closes the
 #    chooser and ends the program with status 0, its state stored.
+# 39. A home folder whose .lumenfold is a link to a folder kept elsewhere, in which the settings
+#    file is a relative link to ../shared/lumenfold.settings: the stored preset shows, the exit
+#    writes the renamed preset into the file the system reads (not into a ~/shared made for it),
+#    and both links stay.
 # 40. A settings file that is not XML: the window opens with one box over it that names the copy
 #    moved aside (start-box.png, checked: over the window, centred, sized to its lines of text,
 #    on top), the exit writes a new file; a close request from the title bar when the settings
@@ -164,7 +168,7 @@
 # (kill -9) leaves nothing behind: its watchdog ends what it started.
 #
 # The steps live in groups, sourced in this order from scripts/e2e/<group>.sh after the helpers
-# of scripts/e2e/lib.sh: start (1 to 6), settings (7, 9, 10, 13, 14, 15, 28, 31, 35 to 37, 40),
+# of scripts/e2e/lib.sh: start (1 to 6), settings (7, 9, 10, 13, 14, 15, 28, 31, 35 to 37, 39, 40),
 # controls (8, 11, 12, 16 to 20), presses (21 to 25, 32 to 34), choosers (26, 27, 30, 38) and
 # idle (29). Steps 1 to 6 leave the state the later groups start from (the renamed preset stored,
 # its screenshot); a group run without them makes that state first, in a short run of the program.

@@ -164,7 +164,12 @@ public:
             if (auto* ok = findButton(*this, browser.getActionVerb()))
                 ok->onClick = [this, confirm = ok->onClick] {
                     giveNameTheExtension();
-                    if (confirm)
+                    // A folder of that name is no file to replace: the framework's question
+                    // would offer to overwrite it, then pick nothing. It goes to the save,
+                    // which refuses it with its box.
+                    if (field->getText().isNotEmpty() && browser.getSelectedFile(0).isDirectory())
+                        exitModalState(1);
+                    else if (confirm)
                         confirm();
                 };
         hearKeysOf(*this);
@@ -367,7 +372,10 @@ bool ZylJuceUiSeam::chooseFile(const FileRequest& request, juce::File& chosen)
     box.centreWithDefaultSize(nullptr);
     const bool picked = runModalLoopTypingInto(box, field) != 0;
     box.setVisible(false);
-    if (!picked || browser.getNumSelectedFiles() == 0)
+    if (!picked)
+        return false;
+    // The browser counts a folder named in a save as nothing chosen.
+    if (browser.getNumSelectedFiles() == 0 && !(request.save && browser.getSelectedFile(0).isDirectory()))
         return false;
     chosen = browser.getSelectedFile(0);
     return true;

@@ -1,8 +1,8 @@
 # Sourced by scripts/e2e.sh (scripts/e2e/lib.sh's helpers, the JACK server and the recorder
 # ready, $work/kept.settings and $work/good.settings there): the settings file's steps, 7, 9, 10,
-# 13, 14, 15, 28, 31, 35, 36, 37 and 40: damaged files, quit signals, a full disk, a read-only
+# 13, 14, 15, 28, 31, 35, 36, 37, 39 and 40: damaged files, quit signals, a full disk, a read-only
 # folder, a home that cannot be made, values edited by hand, a disk too full for the settings, a
-# stored state damaged by one character, a linked settings file, the boxes that tell of a file
+# stored state damaged by one character, a linked settings file and a linked folder, the boxes that tell of a file
 # moved aside and of a save that failed at the close. Steps 13 and 36 take the
 # factory window's screenshot that step 7 made, step 13 its file of 40,000 nested elements.
 
@@ -390,6 +390,37 @@ output_has state "$work/dotfiles/lumenfold.settings" 'n="E2E Through A Link"' \
 echo "   the link stays, and the file it leads to holds the renamed preset"
 rm -f "$settings"
 cp "$work/good.settings" "$settings"
+
+step "39. a settings folder that is a link, with a relative link inside it, is written where the system reads"
+# A home folder whose .lumenfold is a link to a folder kept elsewhere (dotfiles), in which
+# lumenfold.settings is a relative link to ../shared/lumenfold.settings: the system reads that
+# from the folder the link lies in, the real one. The start shows the preset stored there, the
+# exit writes the renamed preset into that file, both links stay, and no ~/shared is made, nor a
+# file beside the real one. The exit used to make ~/shared and write there, the real file keeping
+# the old state.
+linked_home="$work/linked-folder/home"
+real_folder="$work/linked-folder/real"
+mkdir -p "$linked_home" "$real_folder/lf" "$real_folder/shared"
+cp "$work/good.settings" "$real_folder/shared/lumenfold.settings"
+ln -s ../real/lf "$linked_home/.lumenfold"
+ln -s ../shared/lumenfold.settings "$real_folder/lf/lumenfold.settings"
+start_program env HOME="$linked_home"
+shoot linked-folder
+check "linked folder: the stored preset is shown" same "$out/renamed.png" "$out/linked-folder.png" \
+  $((X + preset_x)) $((Y + preset_y)) "$preset_w" "$preset_h"
+type_preset_name "E2E Through A Linked Folder"
+xdotool key Return
+sleep 0.8
+exit_program
+[ "$(readlink "$linked_home/.lumenfold")" = ../real/lf ] \
+  && [ "$(readlink "$real_folder/lf/lumenfold.settings")" = ../shared/lumenfold.settings ] \
+  || die "linked folder: a link was replaced"
+output_has state "$real_folder/shared/lumenfold.settings" 'n="E2E Through A Linked Folder"' \
+  || die "linked folder: the renamed preset was not written to the file the links lead to"
+[ ! -e "$linked_home/shared" ] || die "linked folder: the exit made $linked_home/shared: $(ls -A "$linked_home/shared")"
+[ "$(ls -A "$real_folder/shared")" = lumenfold.settings ] \
+  || die "linked folder: files left beside the real file: $(ls -A "$real_folder/shared")"
+echo "   both links stay, the real file holds the renamed preset, and nothing was made beside them"
 
 step "40. a settings file moved aside, and a save at the close that cannot be completed, are told in boxes over the window"
 # A settings file that is not XML at the start: the window opens with a box over it that names the

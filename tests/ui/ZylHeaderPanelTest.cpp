@@ -24,6 +24,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#if ! JUCE_WINDOWS
+#include <sys/stat.h>
+#endif
 #include <string>
 #include <utility>
 #include <vector>
@@ -579,6 +582,94 @@ TEST_F(HeaderPanel, ASaveToAFullDiskIsReportedAndKeepsTheOldFile)
         EXPECT_EQ(file(name).loadFileAsString(), "the old file");
     }
 }
+
+#if ! JUCE_WINDOWS
+// A bank or preset saved over a file through its chooser keeps the file's mode. A file the user
+// may not write (asked as the system answers a plain user: the tests run as root) and a folder,
+// empty or not, are refused with the error box and left as they were: the save used to remove
+// an empty folder, and to replace a read-only file with one anybody could read.
+TEST_F(HeaderPanel, ASaveKeepsTheFilesModeAndRefusesAReadOnlyFileOrAFolder)
+{
+    const ZylFileWriter::ScopedWriteCheck asAPlainUser([](const juce::File& target) {
+        struct stat info {};
+        ::stat(target.getFullPathName().toRawUTF8(), &info);
+        return (info.st_mode & S_IWUSR) != 0 ? juce::Result::ok() : juce::Result::fail("Permission denied");
+    });
+    const auto modeOf = [](const juce::File& target) {
+        struct stat info {};
+        ::stat(target.getFullPathName().toRawUTF8(), &info);
+        return info.st_mode & 07777;
+    };
+    enum class Target
+    {
+        file,
+        emptyFolder,
+        folderWithAFile
+    };
+    struct Case
+    {
+        const char* name;
+        mode_t mode;
+        Target kind;
+        bool refused;
+    };
+    const Case cases[] = {
+        { "private", 0600, Target::file, false },
+        { "group", 0640, Target::file, false },
+        { "read-only", 0444, Target::file, true },
+        { "empty folder", 0755, Target::emptyFolder, true },
+        { "folder", 0755, Target::folderWithAFile, true },
+    };
+    for (const auto& [command, extension] : { std::pair { kCommandSaveBank, ".fxb" },
+                                              std::pair { kCommandSavePreset, ".fxp" } })
+        for (const auto& c : cases)
+        {
+            const auto target = file(c.name + juce::String(extension));
+            SCOPED_TRACE(target.getFileName());
+            if (c.kind == Target::file)
+            {
+                ASSERT_TRUE(target.replaceWithText("the old file"));
+            }
+            else
+            {
+                ASSERT_TRUE(target.createDirectory());
+            }
+            if (c.kind == Target::folderWithAFile)
+            {
+                ASSERT_TRUE(target.getChildFile("inside.fxp").replaceWithText("kept"));
+            }
+            ASSERT_EQ(::chmod(target.getFullPathName().toRawUTF8(), c.mode), 0);
+            seam.calls.clear();
+            seam.fileAnswers.push_back(target);
+            runCommand(command);
+            const auto boxes = seam.callsOf(Kind::messageBox);
+            EXPECT_EQ(modeOf(target), c.mode);
+            if (!c.refused)
+            {
+                EXPECT_TRUE(boxes.empty());
+                EXPECT_NE(target.loadFileAsString(), "the old file");
+                continue;
+            }
+            EXPECT_EQ(boxes.size(), 1u);
+            if (!boxes.empty())
+            {
+                EXPECT_EQ(boxes[0].text, "Could not write to the specified file.");
+            }
+            if (c.kind == Target::file)
+            {
+                EXPECT_EQ(target.loadFileAsString(), "the old file");
+            }
+            else
+            {
+                EXPECT_TRUE(target.isDirectory());
+            }
+            if (c.kind == Target::folderWithAFile)
+            {
+                EXPECT_EQ(target.getChildFile("inside.fxp").loadFileAsString(), "kept");
+            }
+        }
+}
+#endif
 
 namespace
 {

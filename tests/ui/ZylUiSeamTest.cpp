@@ -302,7 +302,11 @@ private:
             {
                 s->leftOpen = true;
                 s->over = true;
-                modal->exitModalState(0);
+                // Every box still open, the ones under the top one too (a chooser under a
+                // question that stayed open), so that the call returns.
+                for (int i = juce::Component::getNumCurrentlyModalComponents(); --i >= 0;)
+                    if (auto* open = juce::Component::getCurrentlyModalComponent(i))
+                        open->exitModalState(0);
             }
         });
     }
@@ -497,11 +501,18 @@ TEST(ZylJuceUiSeam, ASaveChooserGivesANameWithoutExtensionItsOwn)
         { "*.fxp", "taken", false, Answer::overwrite, "taken.fxp" },
         { "*.fxb", "taken", true, Answer::overwrite, "taken.fxb" },
         { "*.fxp", "taken", false, Answer::decline, "" },
+        // A folder of the name is chosen with no question about overwriting it (the save
+        // refuses it with its box); the framework's question used to offer that, then choose
+        // nothing.
+        { "*.fxp", "folder", false, Answer::none, "folder.fxp" },
+        { "*.fxb", "folder", true, Answer::none, "folder.fxb" },
     };
     ScratchFolder scratch;
     // "taken" stands beside "taken.fxp": the question is about the file written.
     for (const auto* name : { "taken", "taken.fxp", "taken.fxb" })
         ASSERT_TRUE(scratch.folder.getChildFile(name).replaceWithText("x"));
+    for (const auto* name : { "folder.fxp", "folder.fxb" })
+        ASSERT_TRUE(scratch.folder.getChildFile(name).createDirectory());
     for (const auto& c : cases)
     {
         SCOPED_TRACE(juce::String(c.typed) + " into " + c.patterns
@@ -892,12 +903,15 @@ TEST(ZylJuceUiSeamPlatformChooser, ASaveNameGetsTheChoosersExtensionAndOneQuesti
             { "*.fxp", "both.fxp", { true }, "both.fxp" },
             { "*.fxb", "both", { true }, "both.fxb" },
             { "*.fxp", "both", { false }, "" },
+            // A folder of the name: no question about overwriting it (the save refuses it).
+            { "*.fxp", "folder", {}, "folder.fxp" },
         };
         ZenityStandIn zenity;
         ASSERT_TRUE(juce::FileChooser::isPlatformDialogAvailable());
         const auto& folder = zenity.scratch.folder;
         for (const auto* name : { "both", "both.fxp", "both.fxb" })
             ASSERT_TRUE(folder.getChildFile(name).replaceWithText("x"));
+        ASSERT_TRUE(folder.getChildFile("folder.fxp").createDirectory());
         int run = 0;
         for (const auto& c : cases)
         {

@@ -1,5 +1,6 @@
 #include "framework/ZylEditor.h"
 #include "framework/ZylParameter.h"
+#include "framework/ZylValue.h"
 #include "space/ZylCell.h"
 #include "space/ZylCellStates.h"
 #include "space/ZylLiveSpace.h"
