@@ -2,9 +2,9 @@
 # ready, $work/kept.settings and $work/good.settings there): the settings file's steps, 7, 9, 10,
 # 13, 14, 15, 28, 31, 35, 36, 37, 39 and 40: damaged files, quit signals, a full disk, a read-only
 # folder, a home that cannot be made, values edited by hand, a disk too full for the settings, a
-# stored state damaged by one character, a linked settings file and a linked folder, the boxes that tell of a file
-# moved aside and of a save that failed at the close. Steps 13 and 36 take the
-# factory window's screenshot that step 7 made, step 13 its file of 40,000 nested elements.
+# stored state damaged by one character, a linked settings file and a linked folder, the boxes
+# that tell of a file moved aside and of a save that failed at the close. Steps 13 and 36 take
+# the factory window's screenshot that step 7 made, step 13 its file of 40,000 nested elements.
 
 step "7. damaged settings"
 cp "$work/kept.settings" "$work/good.settings"

@@ -876,6 +876,7 @@ TEST_F(MainAppWindowTest, ASettingsFileMovedAsideOrLeftUnreadIsToldOnceInABoxOve
 }
 
 // A save at a close from the window ("Exit", the close button, Alt+F4) that cannot be completed
+// (a home folder that cannot be made, a loop of links, a full disk, a read-only file)
 // is told in a box over the whole window that gives the system's reason and says that the file
 // keeps what it held, and in a line on stderr; the program then quits, and the window writes
 // and says nothing more as it goes. A close by a quit signal (the window deleted with no close
@@ -886,15 +887,22 @@ TEST_F(MainAppWindowTest, ASaveThatCannotBeCompletedAtTheCloseSaysWhyInABoxOrOnS
     struct Why
     {
         const char* what;
-        // Makes the settings file's place; returns the reason the system gives.
+        // Makes the settings file's place; returns the reason the system gives (where it is
+        // known here).
         std::function<juce::String()> prepare;
         bool fullDisk = false;
+        // The file is one the user may not write (asked as a plain user would be answered).
+        bool readOnly = false;
     };
     std::vector<Why> whys {
         { "a home folder that cannot be made", [this] {
               folder.getChildFile("home").replaceWithText("not a folder");
               settingsName = "home/.lumenfold/lumenfold.settings";
-              return settingsFile().getParentDirectory().createDirectory().getErrorMessage();
+#if JUCE_WINDOWS
+              return juce::String();
+#else
+              return juce::String("Not a directory");
+#endif
           } },
     };
 #if ! JUCE_WINDOWS
@@ -910,6 +918,10 @@ TEST_F(MainAppWindowTest, ASaveThatCannotBeCompletedAtTheCloseSaysWhyInABoxOrOnS
                             startFreshWithAPresetNamed("Saved before the disk filled");
                             return juce::String("No space left on device");
                         }, true });
+    whys.push_back({ "a read-only file", [this] {
+                        startFreshWithAPresetNamed("Saved before the file was made read-only");
+                        return juce::String("Permission denied");
+                    }, false, true });
     for (const auto& why : whys)
         for (const auto how : { How::exitItem, How::closeButton, How::signal })
         {
@@ -919,7 +931,6 @@ TEST_F(MainAppWindowTest, ASaveThatCannotBeCompletedAtTheCloseSaysWhyInABoxOrOnS
             folder.createDirectory();
             settingsName = "lumenfold.settings";
             const auto reason = why.prepare();
-            ASSERT_TRUE(reason.isNotEmpty());
             const auto files = folder.findChildFiles(juce::File::findFilesAndDirectories, true);
             const auto bytes = settingsFile().existsAsFile() ? settingsFile().loadFileAsString() : juce::String();
             seam.calls.clear();
@@ -936,6 +947,10 @@ TEST_F(MainAppWindowTest, ASaveThatCannotBeCompletedAtTheCloseSaysWhyInABoxOrOnS
                 std::unique_ptr<zyltest::FullDisk> fullDisk;
                 if (why.fullDisk)
                     fullDisk = std::make_unique<zyltest::FullDisk>(zyltest::FullDisk::Where::atFlush);
+                std::unique_ptr<ZylFileWriter::ScopedWriteCheck> readOnly;
+                if (why.readOnly)
+                    readOnly = std::make_unique<ZylFileWriter::ScopedWriteCheck>(
+                        [](const juce::File&) { return juce::Result::fail("Permission denied"); });
                 ZylDebugCapture capture;
                 if (how == How::exitItem)
                     window->menuItemSelected(MainAppWindow::exitItem, 0);
@@ -953,7 +968,7 @@ TEST_F(MainAppWindowTest, ASaveThatCannotBeCompletedAtTheCloseSaysWhyInABoxOrOnS
                     EXPECT_EQ(box.associated, window.get());
                     EXPECT_EQ(box.icon, juce::MessageBoxIconType::WarningIcon);
                     EXPECT_TRUE(box.text.contains(settingsFile().getFullPathName())) << box.text;
-                    EXPECT_TRUE(box.text.contains(reason)) << box.text;
+                    EXPECT_TRUE(box.text.contains("Reason: " + reason)) << box.text;
                     // The old file, or the links, where there was something.
                     if (files.contains(settingsFile()))
                     {
@@ -974,7 +989,7 @@ TEST_F(MainAppWindowTest, ASaveThatCannotBeCompletedAtTheCloseSaysWhyInABoxOrOnS
                 }
                 ASSERT_EQ(lines.size(), 1u);
                 EXPECT_TRUE(lines[0].contains(settingsFile().getFullPathName())) << lines[0];
-                EXPECT_TRUE(lines[0].contains(reason)) << lines[0];
+                EXPECT_TRUE(lines[0].contains("(" + reason)) << lines[0];
             }
             seam.onMessageBox = nullptr;
             EXPECT_TRUE(folder.findChildFiles(juce::File::findFilesAndDirectories, true) == files);
