@@ -318,10 +318,9 @@ void MainAppWindow::closeFromWindow()
 void MainAppWindow::tellNotWritten(const juce::Result& written, bool inABox)
 {
     auto* file = dynamic_cast<juce::PropertiesFile*>(settings.get());
-    if (file == nullptr)
-        return;
-    const auto path = file->getFile().getFullPathName();
-    const bool kept = isThere(file->getFile());
+    const auto settingsFile = file != nullptr ? file->getFile() : juce::File();
+    const auto path = settingsFile.getFullPathName();
+    const bool kept = isThere(settingsFile);
     zylNoticeLine("lumenfold: the settings could not be written to " + path + " (" + written.getErrorMessage()
                   + "); " + (kept ? "the old file is kept as it was" : "no file was written"));
     if (!inABox)
@@ -330,10 +329,9 @@ void MainAppWindow::tellNotWritten(const juce::Result& written, bool inABox)
     message << "The settings and presets of this session could not be saved to\n" << path
             << "\n\nReason: " << written.getErrorMessage() << "\n\n"
             << (kept ? "The old file is kept as it was, with what was saved before." : "No settings file was written.");
-    // A box that does not wait: the quit after it comes from the message loop. Asked right
-    // after a modal loop, from inside the event callback that ran it, the quit is at times never
-    // answered on Linux (the framework's event loop keeps the callbacks of one pass in one list,
-    // which the nested loop refills), and the program would stay open with no window to close.
+    // A box that does not wait: the quit after it comes from the message loop. Asked right after
+    // a modal box, inside the event callback that ran the box's loop, the quit was at times never
+    // answered on Linux, and the program stayed open with no window left to close.
     ZylUiSeam::get().showMessageBoxThen(juce::MessageBoxIconType::WarningIcon, "Settings not saved", message, "OK",
                                         this, [quit = options.quit] { quit(); });
 }
