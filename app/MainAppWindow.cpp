@@ -11,6 +11,7 @@
 #include "ui/ZylUiSeam.h"
 
 #include <limits>
+#include <utility>
 
 namespace
 {
@@ -61,22 +62,25 @@ void centre(juce::Component& window, int width, int height)
         window.setSize(width, height);
 }
 
+// Whether something stands at the settings file's path that a failed save leaves as it was: a
+// file, or a link (one that leads nowhere, a loop).
+bool isThere(const juce::File& file)
+{
+    return file.exists() || file.isSymbolicLink();
+}
+
 MainAppWindow::Options withDefaults(MainAppWindow::Options options)
 {
     if (!options.deviceManagerFactory)
         options.deviceManagerFactory = [] { return std::make_unique<juce::AudioDeviceManager>(); };
     if (!options.quit)
         options.quit = [] { juce::JUCEApplicationBase::quit(); };
-    if (!options.requestQuit)
-        options.requestQuit = [] {
-            if (auto* application = juce::JUCEApplicationBase::getInstance())
-                application->systemRequestedQuit();
-        };
     return options;
 }
 } // namespace
 
-MainAppWindow::MainAppWindow(std::unique_ptr<juce::PropertySet> settingsToUse, Options optionsToUse)
+MainAppWindow::MainAppWindow(std::unique_ptr<juce::PropertySet> settingsToUse, Options optionsToUse,
+                             Notice startNoticeToShow)
     : juce::DocumentWindow(juce::JUCEApplicationBase::getInstance() != nullptr
                                ? juce::JUCEApplicationBase::getInstance()->getApplicationName()
                                : juce::String("lumenfold"),
@@ -84,7 +88,8 @@ MainAppWindow::MainAppWindow(std::unique_ptr<juce::PropertySet> settingsToUse, O
                            juce::DocumentWindow::minimiseButton | juce::DocumentWindow::closeButton,
                            optionsToUse.addToDesktop),
       settings(std::move(settingsToUse)),
-      options(withDefaults(std::move(optionsToUse)))
+      options(withDefaults(std::move(optionsToUse))),
+      startNotice(std::move(startNoticeToShow))
 {
     createFilter();
     if (processor == nullptr)
@@ -123,6 +128,7 @@ MainAppWindow::MainAppWindow(std::unique_ptr<juce::PropertySet> settingsToUse, O
     setMenuBar(this, kMenuBarHeight);
     setVisible(true);
     centre(*this, kWidth, kHeight);
+    showStartNoticeOnceShown();
 }
 
 std::unique_ptr<juce::XmlElement> MainAppWindow::readAudioSetup(const juce::PropertySet& settingsToRead)
@@ -152,64 +158,116 @@ bool MainAppWindow::loadStoredState(const juce::PropertySet& settingsToRead,
     return true;
 }
 
+MainAppWindow::Notice MainAppWindow::settingsNotReadNotice(const juce::File& file, bool storedPresets,
+                                                           const juce::String& why,
+                                                           const ZylSettingsFile::Prepared& prepared)
+{
+    juce::String message;
+    message << (storedPresets ? "The presets stored in the settings file\n" : "The settings file\n")
+            << file.getFullPathName() << "\ncould not be read.\nReason: " << why << "\n\n";
+    if (prepared.outcome == ZylSettingsFile::Prepared::Outcome::movedAside)
+    {
+        message << (storedPresets ? "The file was moved aside to\n" : "It was moved aside to\n")
+                << prepared.movedTo.getFullPathName()
+                << "\nwhich holds your presets and settings as they were.\n\n"
+                   "The program starts with the factory presets and writes a new settings file when it ends.";
+        return { "Settings file moved aside", message };
+    }
+    message << "The file could not be moved aside either.\nReason: " << prepared.reason
+            << "\n\nIt holds your presets and is left as it is: the program neither reads nor writes it. "
+               "The program starts with the factory presets, which are not saved when it ends.";
+    return { "Settings file not read", message };
+}
+
 void MainAppWindow::keepUnreadableState()
 {
     auto* file = dynamic_cast<juce::PropertiesFile*>(settings.get());
     if (file == nullptr)
         return;
     const auto path = file->getFile().getFullPathName();
+    const juce::String why = "The presets are damaged, or are not presets of this program";
     const auto kept = ZylSettingsFile::moveAside(file->getFile());
+    if (startNotice.isEmpty())
+        startNotice = settingsNotReadNotice(file->getFile(), true, why, kept);
     if (kept.outcome == ZylSettingsFile::Prepared::Outcome::movedAside)
     {
-        zylNoticeLine("lumenfold: the stored state in the settings file " + path
-                      + " could not be read; the file is moved aside to " + kept.movedTo.getFullPathName()
+        zylNoticeLine("lumenfold: the stored state in the settings file " + path + " could not be read (" + why
+                      + "); the file is moved aside to " + kept.movedTo.getFullPathName()
                       + ", starting with the factory presets");
         return;
     }
-    zylNoticeLine("lumenfold: the stored state in the settings file " + path
-                  + " could not be read nor moved aside; starting with the factory presets, which are not saved");
+    zylNoticeLine("lumenfold: the stored state in the settings file " + path + " could not be read (" + why
+                  + ") nor moved aside (" + kept.reason
+                  + "); starting with the factory presets, which are not saved");
     auto inMemory = std::make_unique<juce::PropertySet>();
     inMemory->getAllProperties().addArray(file->getAllProperties());
     file->setNeedsToBeSaved(false);
     settings = std::move(inMemory);
 }
 
-MainAppWindow::~MainAppWindow()
+void MainAppWindow::showStartNoticeOnceShown()
 {
-    setMenuBar(nullptr);
+    if (startNotice.isEmpty())
+        return;
+    // The constructor runs before the message loop (the application's start): the box, which
+    // runs a modal loop of its own, waits for it, and then comes over the window on the screen.
+    juce::MessageManager::callAsync([window = juce::Component::SafePointer<MainAppWindow>(this)] {
+        if (window == nullptr || window->startNotice.isEmpty())
+            return;
+        const auto notice = std::exchange(window->startNotice, {});
+        ZylUiSeam::get().showMessageBox(juce::MessageBoxIconType::WarningIcon, notice.title, notice.message,
+                                        "OK", window.getComponent());
+    });
+}
 
+juce::Result MainAppWindow::writeSettings()
+{
+    if (std::exchange(settingsWritten, true))
+        return juce::Result::ok();
     if (deviceManager != nullptr)
     {
         settings->setValue(kWindowX, getX());
         settings->setValue(kWindowY, getY());
         const auto setup = deviceManager->createStateXml();
         settings->setValue(kAudioSetup, setup.get());
+    }
+    if (processor != nullptr)
+    {
+        // Taken with the processing suspended (ZylFilter), the audio going on.
+        juce::MemoryBlock state;
+        processor->getStateInformation(state);
+        settings->setValue(kFilterState, state.toBase64Encoding());
+    }
+    // A plain property set holds the settings of a file left unread: nothing is written.
+    auto* file = dynamic_cast<ZylSettingsFile*>(settings.get());
+    if (file == nullptr)
+        return juce::Result::ok();
+    auto written = file->writeIfNeeded();
+    if (written.failed())
+        file->setNeedsToBeSaved(false);
+    return written;
+}
+
+MainAppWindow::~MainAppWindow()
+{
+    setMenuBar(nullptr);
+
+    // At a close from the window the settings were written before it quit, and said so in its
+    // box; at a close by a signal the message loop has ended, and no box can show: the settings
+    // are written here, while the window and the audio are whole, and a file that cannot be
+    // written (a home folder that cannot be made or written, a disk too full, a loop of links)
+    // keeps what it held, which one line says, with why.
+    if (const auto written = writeSettings(); written.failed())
+        tellNotWritten(written, false);
+
+    if (deviceManager != nullptr)
+    {
         deviceManager->removeChangeListener(this);
         deviceManager->removeMidiInputDeviceCallback({}, &player);
         deviceManager->removeAudioCallback(&player);
         deviceManager.reset();
     }
-
-    if (processor != nullptr)
-    {
-        juce::MemoryBlock state;
-        processor->getStateInformation(state);
-        settings->setValue(kFilterState, state.toBase64Encoding());
-    }
     deleteFilter();
-
-    // The settings file writes itself here. Where it cannot (a home folder that cannot be made
-    // or written, a disk too full), the file keeps what it held and the session's settings are
-    // lost: the user reads which file.
-    if (auto* file = dynamic_cast<ZylSettingsFile*>(settings.get()))
-    {
-        if (!file->writeIfNeeded())
-        {
-            zylNoticeLine("lumenfold: the settings could not be written to "
-                          + file->getFile().getFullPathName());
-            file->setNeedsToBeSaved(false);
-        }
-    }
     settings.reset();
 }
 
@@ -242,7 +300,40 @@ void MainAppWindow::quitProgram()
 
 void MainAppWindow::closeButtonPressed()
 {
-    options.requestQuit();
+    closeFromWindow();
+}
+
+void MainAppWindow::closeFromWindow()
+{
+    if (std::exchange(closing, true))
+        return;
+    // Written while the message loop runs, so that a failure can be told in a box over the
+    // whole window; the program ends once it is closed.
+    if (const auto written = writeSettings(); written.failed())
+        tellNotWritten(written, true);
+    else
+        quitProgram();
+}
+
+void MainAppWindow::tellNotWritten(const juce::Result& written, bool inABox)
+{
+    auto* file = dynamic_cast<juce::PropertiesFile*>(settings.get());
+    const auto settingsFile = file != nullptr ? file->getFile() : juce::File();
+    const auto path = settingsFile.getFullPathName();
+    const bool kept = isThere(settingsFile);
+    zylNoticeLine("lumenfold: the settings could not be written to " + path + " (" + written.getErrorMessage()
+                  + "); " + (kept ? "the old file is kept as it was" : "no file was written"));
+    if (!inABox)
+        return;
+    juce::String message;
+    message << "The settings and presets of this session could not be saved to\n" << path
+            << "\n\nReason: " << written.getErrorMessage() << "\n\n"
+            << (kept ? "The old file is kept as it was, with what was saved before." : "No settings file was written.");
+    // A box that does not wait: the quit after it comes from the message loop. Asked right after
+    // a modal box, inside the event callback that ran the box's loop, the quit was at times never
+    // answered on Linux, and the program stayed open with no window left to close.
+    ZylUiSeam::get().showMessageBoxThen(juce::MessageBoxIconType::WarningIcon, "Settings not saved", message, "OK",
+                                        this, [quit = options.quit] { quit(); });
 }
 
 void MainAppWindow::changeListenerCallback(juce::ChangeBroadcaster*)
@@ -369,7 +460,7 @@ void MainAppWindow::menuItemSelected(int menuItemId, int)
 
     switch (menuItemId)
     {
-    case exitItem: quitProgram(); return;
+    case exitItem: closeFromWindow(); return;
     case audioSettingsItem: showAudioSettingsDialog(); return;
     case restoreDefaultsItem: restoreDefaults(); return;
     default: break;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/ZylRepaintPump.h"
+#include "framework/ZylSettingsFile.h"
 
 #include <juce_audio_utils/juce_audio_utils.h>
 
@@ -14,8 +15,12 @@
 //
 // Settings keys: "windowX", "windowY", "audioSetup" (the device manager's state) and
 // "filterState" (the processor's whole state, base64). They are read when the window is built
-// and written when it is deleted; the settings object is deleted last, which writes the file (a
-// file that cannot be written is named in one line on stderr).
+// and written once, as the program ends: at a close from the window ("Exit", the close button)
+// before it quits, where a file that cannot be written is told in a box that says why (and in a
+// line on stderr); at a
+// close by a signal (the window deleted with no close from it) as the window goes, where one
+// line on stderr says so and why. A settings file the start could not read, moved aside or
+// left in place, is told in a box over the window once it shows.
 //
 // On Windows its repaints reach the screen also where the display gives no vertical blank
 // (ZylRepaintPump); elsewhere nothing wakes it while nothing changes.
@@ -36,11 +41,9 @@ public:
         std::function<std::unique_ptr<juce::AudioProcessor>()> filterFactory;
         // Makes the audio device manager (a plain one by default).
         std::function<std::unique_ptr<juce::AudioDeviceManager>()> deviceManagerFactory;
-        // Ends the program: "Exit", or no processor at start (the application's quit by default).
+        // Ends the program: a close from the window, or no processor at start (the
+        // application's quit by default).
         std::function<void()> quit;
-        // Asks the program to end: the close button (the application's systemRequestedQuit by
-        // default).
-        std::function<void()> requestQuit;
         // Whether the window lives on the desktop; tests keep it off, needing no display.
         bool addToDesktop = true;
     };
@@ -68,10 +71,36 @@ public:
     static constexpr int kHeight = 580;
     static constexpr int kMenuBarHeight = 20;
 
-    MainAppWindow(std::unique_ptr<juce::PropertySet> settings, Options options);
+    // A box for the user: its title and its text.
+    struct Notice
+    {
+        juce::String title;
+        juce::String message;
+
+        bool isEmpty() const noexcept { return message.isEmpty(); }
+    };
+
+    // The start's box about a settings file that could not be read safely: what could not be
+    // read (the file, or the presets stored in it: storedPresets) and why; where the file went
+    // (prepared.movedTo, which holds the presets), or that it could not be moved
+    // (prepared.reason) and is neither read nor written.
+    static Notice settingsNotReadNotice(const juce::File& file, bool storedPresets, const juce::String& why,
+                                        const ZylSettingsFile::Prepared& prepared);
+
+    // startNotice: what opening the settings did that the user must be told
+    // (lumenfoldApplication::openSettingsFile), shown in a box over the window once the window
+    // is on the screen; a stored state the window cannot load is told the same way.
+    MainAppWindow(std::unique_ptr<juce::PropertySet> settings, Options options, Notice startNotice = {});
     ~MainAppWindow() override;
 
+    // As "Exit": closeFromWindow.
     void closeButtonPressed() override;
+    // Ends the program as the user asked it in the window ("Exit", the close button, Alt+F4):
+    // writes the settings while the window is whole and the message loop runs, shows a box
+    // that says why when they cannot be written (and that the file keeps what it held; a line
+    // on stderr says the same), and then quits (once the box is closed). A second request
+    // meanwhile (while the box shows) does nothing.
+    void closeFromWindow();
     // The audio device selector in a modal dialog; only with a processor and a device manager.
     virtual void showAudioSettingsDialog();
     // Asks first; on yes replaces the processor and editor with fresh ones and forgets the
@@ -105,8 +134,21 @@ private:
     void quitProgram();
     // A stored state the processor could not load is kept as it was: the settings file goes
     // aside with it, and this run's settings are written to a new one at exit (or, when it
-    // cannot be moved, kept in memory only, the file left unread and not written over).
+    // cannot be moved, kept in memory only, the file left unread and not written over). A line
+    // on stderr and the start's box say which.
     void keepUnreadableState();
+    // Shows the start's box, if any, from the message loop: by then the window is on the
+    // screen and the application's start is over.
+    void showStartNoticeOnceShown();
+    // Puts the window's place, the audio setup and the processor's state into the settings and
+    // writes the settings file: once, whatever asks again later. A failure carries the
+    // system's reason; the values are not written again (the ZylSettingsFile would try as it
+    // goes).
+    juce::Result writeSettings();
+    // Tells that the settings could not be written, and why: one line on stderr, and when
+    // inABox (a close from the window, while the message loop runs) a box over the window,
+    // once it is closed the program quits.
+    void tellNotWritten(const juce::Result& written, bool inABox);
     // The device manager's changes: a current device that no longer plays stopped on its own.
     void changeListenerCallback(juce::ChangeBroadcaster* source) override;
     void audioDeviceStoppedOnItsOwn(const juce::String& deviceName);
@@ -118,6 +160,10 @@ private:
     std::unique_ptr<juce::AudioProcessor> processor;
     // Whether the current device played at the device manager's last change.
     bool deviceWasPlaying = false;
+    // The box the start leaves for the user, until it has shown.
+    Notice startNotice;
+    bool settingsWritten = false;
+    bool closing = false;
 #if JUCE_WINDOWS
     // Last, so that it stops before anything it could paint goes.
     ZylRepaintPump repaintPump { *this };

@@ -2,6 +2,7 @@
 
 #include "app/ZylLumenfoldFilter.h"
 #include "framework/ZylDebug.h"
+#include "framework/ZylFileWriter.h"
 #include "framework/ZylSettingsFile.h"
 
 lumenfoldApplication::~lumenfoldApplication()
@@ -33,8 +34,9 @@ void lumenfoldApplication::initialise(const juce::String&)
             application->systemRequestedQuit();
     });
     mainWindow.reset();
-    mainWindow = std::make_unique<MainAppWindow>(openSettingsFile(settingsOptions().getDefaultFile()),
-                                                 windowOptions());
+    MainAppWindow::Notice notice;
+    auto settings = openSettingsFile(settingsOptions().getDefaultFile(), &notice);
+    mainWindow = std::make_unique<MainAppWindow>(std::move(settings), windowOptions(), notice);
 }
 
 void lumenfoldApplication::shutdown()
@@ -61,23 +63,45 @@ juce::PropertiesFile::Options lumenfoldApplication::settingsOptions()
     return options;
 }
 
-std::unique_ptr<juce::PropertySet> lumenfoldApplication::openSettingsFile(const juce::File& file)
+std::unique_ptr<juce::PropertySet> lumenfoldApplication::openSettingsFile(const juce::File& file,
+                                                                          MainAppWindow::Notice* notice)
 {
+    // Why the guard refused the file, read from where its bytes are now.
+    const auto whyNotRead = [](const juce::File& bytes) -> juce::String {
+        if (bytes.getSize() > ZylSettingsFile::kMaxSize)
+            return "The file is larger than a settings file may be ("
+                   + juce::File::descriptionOfSizeInBytes(ZylSettingsFile::kMaxSize) + ")";
+        // The system's error, when it is the reading that fails ("Permission denied").
+        if (juce::FileInputStream in(bytes); in.failedToOpen())
+            return in.getStatus().getErrorMessage();
+        return "The file is damaged, or is not a settings file this program can read";
+    };
     const auto prepared = ZylSettingsFile::prepare(file);
     const auto path = file.getFullPathName();
     switch (prepared.outcome)
     {
     case ZylSettingsFile::Prepared::Outcome::ready: break;
     case ZylSettingsFile::Prepared::Outcome::movedAside:
-        zylNoticeLine("lumenfold: the settings file " + path + " could not be read safely; moved aside to "
-                      + prepared.movedTo.getFullPathName() + ", starting with the factory settings");
+    {
+        const auto why = whyNotRead(prepared.movedTo);
+        zylNoticeLine("lumenfold: the settings file " + path + " could not be read safely (" + why
+                      + "); moved aside to " + prepared.movedTo.getFullPathName()
+                      + ", starting with the factory settings");
+        if (notice != nullptr)
+            *notice = MainAppWindow::settingsNotReadNotice(file, false, why, prepared);
         break;
+    }
     case ZylSettingsFile::Prepared::Outcome::leftInPlace:
+    {
         // Settings kept in memory only: the file is never parsed, nor written over at exit.
-        zylNoticeLine("lumenfold: the settings file " + path
-                      + " could not be read safely nor moved aside; starting with the factory settings, "
-                        "which are not saved");
+        const auto why = whyNotRead(ZylFileWriter::writtenFileOf(file));
+        zylNoticeLine("lumenfold: the settings file " + path + " could not be read safely (" + why
+                      + ") nor moved aside (" + prepared.reason
+                      + "); starting with the factory settings, which are not saved");
+        if (notice != nullptr)
+            *notice = MainAppWindow::settingsNotReadNotice(file, false, why, prepared);
         return std::make_unique<juce::PropertySet>();
+    }
     }
     // A value the properties file could not write back into a file the next start reads (one
     // edited by hand) goes before anything parses it, and alone: the rest of the file is read.

@@ -8,7 +8,7 @@
 #include <memory>
 
 // The application: opens the settings file and the main window at start, deletes the window at
-// shut-down (which writes the settings). Several instances may run at once; each writes the
+// shut-down (which writes the settings unless a close from the window wrote them). Several instances may run at once; each writes the
 // same settings file when it ends, the last one winning.
 class lumenfoldApplication : public juce::JUCEApplication
 {
@@ -34,11 +34,13 @@ public:
     static juce::PropertiesFile::Options settingsOptions();
     // The settings file at file with those options, after ZylSettingsFile::prepare: what saves
     // left behind is removed, and a file the XML parser could not read safely is moved aside,
-    // which one line on stderr tells. When such a file cannot be moved, it is neither read nor
-    // written: the settings live in memory only (a plain property set), and a line says so.
-    // Of a file read, each value the properties file could not keep safely is dropped
-    // (ZylSettingsFile::dropValuesThatCannotBeKept), one line on stderr naming it.
-    static std::unique_ptr<juce::PropertySet> openSettingsFile(const juce::File& file);
+    // which one line on stderr tells, and the box for the window put in notice (when given):
+    // where it went, and why. When such a file cannot be moved, it is neither read nor
+    // written: the settings live in memory only (a plain property set), and the line and the
+    // box say so, and why. Of a file read, each value the properties file could not keep safely
+    // is dropped (ZylSettingsFile::dropValuesThatCannotBeKept), one line on stderr naming it.
+    static std::unique_ptr<juce::PropertySet> openSettingsFile(const juce::File& file,
+                                                               MainAppWindow::Notice* notice = nullptr);
     // How the program's window is built: the product processor, a plain device manager.
     static MainAppWindow::Options windowOptions();
 

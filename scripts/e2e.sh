@@ -31,7 +31,8 @@
 #    with its file); an unknown audio device; a settings file that is not XML, one of 40,000 nested elements (moved aside to
 #    lumenfold.settings.damaged), one the XML parser loops on, one with a value the properties
 #    file's read writes with a line end it lacks, and none at all. Each starts the window at its
-#    size, which exits cleanly and stores the factory state again.
+#    size (each file moved aside with a box over it that says so, the others with none), which
+#    exits cleanly and stores the factory state again.
 # 8. With JACK running, 100 typed into the bpm display and 3/4 into the time signature are
 #    shown, stored and shown again after a restart; on a fresh account (no Documents folder, no
 #    remembered file) a bank saved under a bare file name lands in the home folder.
@@ -48,12 +49,14 @@
 #    silent (no chord from the key the latch kept); a click then sounds until its release.
 # 13. A read-only settings folder (a read-only bind mount in a private mount namespace; skipped
 #    where the run is not root) holding the settings file of 40,000 nested elements: the window
-#    opens with the factory state, one line on stderr says the file could not be read nor moved
-#    aside, and the exit is clean and leaves the file as it was.
+#    opens with the factory state and a box over it (checked in a screenshot), one line on stderr
+#    says the file could not be read nor moved aside, and the exit is clean and leaves the file as
+#    it was.
 # 14. Started with SIGHUP ignored (nohup): SIGHUP leaves the program running; SIGTERM then ends
 #    it with status 0 and the renamed preset stored.
-# 15. A home folder that cannot be made (a file stands where it would be): the exit ends with
-#    status 0 and one line on stderr naming the settings file it could not write.
+# 15. A home folder that cannot be made (a file stands where it would be): "Exit" shows a box
+#    saying that the settings were not saved, then ends with status 0, and one line on stderr
+#    names the settings file it could not write.
 # 16. A latched chord, then the audio stopped in "Audio Settings..." (output "<< none >>", then
 #    the device type ALSA): the sound stops, and with the dialog closed and the pointer off the
 #    window the grid and the piano as shown equal a forced full repaint (nothing stays lit).
@@ -121,12 +124,12 @@
 #    the same taps half a second apart.
 # 35. A nearly full disk at exit (a home folder on a 512 KiB tmpfs; skipped where none can be
 #    mounted): with the free space swept in 4 KiB steps across the last buffer of the settings
-#    file's write, the renamed preset is written whole, or the old file is kept byte for byte and
-#    one line on stderr names it; both happen in the sweep.
+#    file's write, the renamed preset is written whole with no box, or the old file is kept byte
+#    for byte and a box at "Exit" and one line on stderr say so; both happen in the sweep.
 # 36. A stored state damaged by one character (one base64 character taken from its middle; a
 #    second, damaged copy after the good one): the factory preset shows, the file goes aside whole
-#    to lumenfold.settings.damaged with one line on stderr naming it, the exit writes a new file
-#    and the next start says nothing.
+#    to lumenfold.settings.damaged with one line on stderr and a box naming it, the exit writes a
+#    new file and the next start says nothing.
 # 37. A settings file that is a relative symbolic link to a folder of the user's own: the stored
 #    preset shows, the exit writes the renamed preset into the linked file, and the link stays.
 # 38. Under openbox, with the desktop's own chooser (a zenity stand-in, scripts/e2e/zenity.py, on
@@ -140,6 +143,12 @@
 #    file is a relative link to ../shared/lumenfold.settings: the stored preset shows, the exit
 #    writes the renamed preset into the file the system reads (not into a ~/shared made for it),
 #    and both links stay.
+# 40. A settings file that is not XML: the window opens with one box over it that names the copy
+#    moved aside (start-box.png, checked: over the window, centred, sized to its lines of text,
+#    on top), the exit writes a new file; a close request from the title bar when the settings
+#    cannot be written (a full tmpfs as root, else a folder without write permission): a box
+#    says why (close-box.png, checked alike), then status 0, the old file kept and one line on
+#    stderr with the reason.
 # 41. A second key that types a space (xmodmap: keycode 94 = space, the space bar keeps 65) held
 #    on a grid cell with key autorepeat on: its chord sounds until its release and is struck once,
 #    its peak within 2 dB of the space bar's held the same way.
@@ -172,10 +181,11 @@
 # (kill -9) leaves nothing behind: its watchdog ends what it started.
 #
 # The steps live in groups, sourced in this order from scripts/e2e/<group>.sh after the helpers
-# of scripts/e2e/lib.sh: start (1 to 6), settings (7, 9, 10, 13, 14, 15, 28, 31, 35 to 37, 39),
-# controls (8, 11, 12, 16 to 20), presses (21 to 25, 32 to 34, 41), choosers (26, 27, 30, 38, 42)
-# and idle (29). Steps 1 to 6 leave the state the later groups start from (the renamed preset
-# stored, its screenshot); a group run without them makes that state first, in a short run of the program.
+# of scripts/e2e/lib.sh: start (1 to 6), settings (7, 9, 10, 13, 14, 15, 28, 31, 35 to 37, 39,
+# 40), controls (8, 11, 12, 16 to 20), presses (21 to 25, 32 to 34, 41), choosers (26, 27, 30,
+# 38, 42) and idle (29). Steps 1 to 6 leave the state the later groups start from (the renamed
+# preset stored, its screenshot); a group run without them makes that state first, in a short
+# run of the program.
 # LUMENFOLD_E2E_PART names what runs: all (the default), a group or a list of groups
 # ("settings,choosers"), or main, all but presses. Steps 21 to 25, 32 to 34 and 41 depend on no
 # other step: LUMENFOLD_E2E_PART=presses runs them alone beside a run with

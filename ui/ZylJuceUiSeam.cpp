@@ -311,6 +311,27 @@ void ZylJuceUiSeam::showMessageBox(juce::MessageBoxIconType icon, const juce::St
     juce::AlertWindow::showMessageBox(icon, title, message, buttonText, associated);
 }
 
+void ZylJuceUiSeam::showMessageBoxThen(juce::MessageBoxIconType icon, const juce::String& title,
+                                       const juce::String& message, const juce::String& buttonText,
+                                       juce::Component* associated, std::function<void()> onClosed)
+{
+    // As a ModalScope does, in two halves: before the box shows, and once it has gone.
+    juce::PopupMenu::dismissAllActiveMenus();
+    repaintProgramWindowsNow();
+    const auto options = juce::MessageBoxOptions()
+                             .withIconType(icon)
+                             .withTitle(title)
+                             .withMessage(message)
+                             .withButton(buttonText)
+                             .withAssociatedComponent(associated);
+    juce::AlertWindow::showAsync(options, [onClosed = std::move(onClosed)](int) {
+        repaintProgramWindowsNow();
+        juce::Desktop::getInstance().getMainMouseSource().triggerFakeMove();
+        if (onClosed)
+            onClosed();
+    });
+}
+
 bool ZylJuceUiSeam::showOkCancelBox(juce::MessageBoxIconType icon, const juce::String& title,
                                     const juce::String& message, const juce::String& okText,
                                     const juce::String& cancelText, juce::Component* associated)

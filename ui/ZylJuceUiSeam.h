@@ -11,6 +11,9 @@ public:
     void showMessageBox(juce::MessageBoxIconType icon, const juce::String& title,
                         const juce::String& message, const juce::String& buttonText,
                         juce::Component* associated) override;
+    void showMessageBoxThen(juce::MessageBoxIconType icon, const juce::String& title,
+                            const juce::String& message, const juce::String& buttonText,
+                            juce::Component* associated, std::function<void()> onClosed) override;
     bool showOkCancelBox(juce::MessageBoxIconType icon, const juce::String& title,
                          const juce::String& message, const juce::String& okText,
                          const juce::String& cancelText, juce::Component* associated) override;

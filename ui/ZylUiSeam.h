@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
+
 // Everything the interface does that leaves the process or waits for the user: opening a web
 // page, message and OK/Cancel boxes, a text prompt, file choosers and modal dialogs. Interface
 // code never calls JUCE for these directly; it asks the current seam:
@@ -63,6 +65,13 @@ public:
     virtual void showMessageBox(juce::MessageBoxIconType icon, const juce::String& title,
                                 const juce::String& message, const juce::String& buttonText,
                                 juce::Component* associated) = 0;
+    // A box with one button that does not wait: it shows, this returns, and onClosed is called
+    // from the message loop once the box has been closed. For a box after which the program
+    // ends: its quit then comes from the message loop itself, not from inside a modal loop's
+    // caller.
+    virtual void showMessageBoxThen(juce::MessageBoxIconType icon, const juce::String& title,
+                                    const juce::String& message, const juce::String& buttonText,
+                                    juce::Component* associated, std::function<void()> onClosed) = 0;
     // A box with two buttons; true when the first (OK) was chosen, false on the second or when
     // the box was closed.
     virtual bool showOkCancelBox(juce::MessageBoxIconType icon, const juce::String& title,

@@ -382,6 +382,38 @@ def window(shot, x, y, w, h):
     print(f"window {w}x{h} at {x},{y}, menu bar background {background}")
 
 
+def box(shot, x, y, w, h, bx, by, bw, bh):
+    # A box of the program's as a user should see it: over its window (inside it and centred on
+    # it), sized to its text (far smaller than the window, yet some lines high), on top (its place
+    # in the shot shows one background colour of its own) and readable (lines of light text,
+    # none running into its edges).
+    if bx < x or by < y or bx + bw > x + w or by + bh > y + h:
+        fail(f"the box {bw}x{bh} at {bx},{by} is not inside the window {w}x{h} at {x},{y}")
+    if abs((2 * bx + bw) - (2 * x + w)) > 40 or abs((2 * by + bh) - (2 * y + h)) > 80:
+        fail(f"the box {bw}x{bh} at {bx},{by} is not centred on the window {w}x{h} at {x},{y}")
+    if bw > 0.8 * w or bh > 0.6 * h or bw < 200 or bh < 100:
+        fail(f"the box is {bw}x{bh}: not sized to some lines of text")
+    image = Image.open(shot).convert("RGB").crop((bx, by, bx + bw, by + bh))
+    colours = sorted(image.getcolors(bw * bh), reverse=True)
+    background = colours[0][1]
+    if colours[0][0] < 0.5 * bw * bh:
+        fail(f"the box's place shows no background of its own ({colours[0][0]} of {bw * bh} pixels): it is not on top")
+    pixels = image.load()
+    def is_text(px, py):
+        return sum(pixels[px, py]) > sum(background) + 200
+    lines, in_line = 0, False
+    for row in range(bh):
+        lit_row = sum(1 for column in range(bw) if is_text(column, row)) >= 2
+        lines += 1 if lit_row and not in_line else 0
+        in_line = lit_row
+    edge = [(c, r) for r in range(bh) for c in list(range(6)) + list(range(bw - 6, bw)) if is_text(c, r)]
+    if edge:
+        fail(f"text runs into the box's edge at {edge[0]}")
+    if lines < 4:
+        fail(f"the box shows {lines} lines of text")
+    print(f"box {bw}x{bh} at {bx},{by}, centred over the window, on top, {lines} lines of text")
+
+
 def factory_grid(shot, x, y):
     # The factory program opens the Balzano grid, a staircase of cells that leaves about a third
     # of the grid's viewport to the panel's grey; the octave grid the program starts from, before
@@ -551,6 +583,8 @@ def main(argv):
         print(account(args[0], float(args[1]), float(args[2])))
     elif command == "window":
         window(args[0], *map(int, args[1:5]))
+    elif command == "box":
+        box(args[0], *map(int, args[1:9]))
     elif command == "factory-grid":
         factory_grid(args[0], int(args[1]), int(args[2]))
     elif command == "lit":

@@ -278,6 +278,20 @@ window_closes() {
   die "$2"
 }
 
+# Waits for the program's box titled $1 (a pattern) over its window, takes its screenshot $2.png
+# when $2 is given and checks it (scripts/e2e/checks.py box), then closes it with its button (at
+# the middle of its bottom) and waits until it has gone. Sets DX, DY, DW, DH to its place.
+close_box() {
+  main_geometry="X=$X Y=$Y WIDTH=$W HEIGHT=$H"
+  find_dialog "$1"
+  if [ -n "${2:-}" ]; then
+    shoot "$2"
+    check "the box '$1'" box "$out/$2.png" "$X" "$Y" "$W" "$H" "$DX" "$DY" "$DW" "$DH"
+  fi
+  click_at $((DX + DW / 2)) $((DY + DH - 20))
+  window_closes "$1" "the box '$1' did not close"
+}
+
 # Picks a file in the chooser titled $1: types the path into its file name field and confirms
 # (a second Return when the first only moved the chooser to the file's folder).
 choose_file() {
@@ -318,12 +332,30 @@ type_preset_name() {
 # Asks the program to quit through "Exit" and expects status 0 within 20 s.
 exit_program() {
   menu 0 6
+  program_ends "Exit"
+}
+# Expects the program to end with status 0 within 20 s of what asked it to ($1). With $2, a
+# pattern, a box of that title that shows meanwhile is closed (close_box, its screenshot $3.png
+# when $3 is given) and box_shown set to 1 (else 0).
+box_shown=0
+program_ends() {
   local status=0
-  for _ in $(seq 100); do kill -0 "$program_pid" 2> /dev/null || break; sleep 0.2; done
-  kill -0 "$program_pid" 2> /dev/null && die "the program did not end after Exit"
+  box_shown=0
+  for _ in $(seq 100); do
+    kill -0 "$program_pid" 2> /dev/null || break
+    if [ -n "${2:-}" ] && [ "$box_shown" = 0 ] && xdotool search --onlyvisible --name "$2" > /dev/null 2>&1; then
+      close_box "$2" "${3:-}"
+      box_shown=1
+    fi
+    sleep 0.2
+  done
+  if kill -0 "$program_pid" 2> /dev/null; then
+    describe_stuck_program
+    die "the program did not end after $1"
+  fi
   wait "$program_pid" || status=$?
   program_pid=
-  [ "$status" -eq 0 ] || die "the program ended with status $status"
+  [ "$status" -eq 0 ] || die "the program ended with status $status after $1"
 }
 
 # Whether what a check prints (its first argument is the check, the last the text looked for)

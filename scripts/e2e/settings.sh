@@ -1,16 +1,23 @@
 # Sourced by scripts/e2e.sh (scripts/e2e/lib.sh's helpers, the JACK server and the recorder
 # ready, $work/kept.settings and $work/good.settings there): the settings file's steps, 7, 9, 10,
-# 13, 14, 15, 28, 31, 35, 36 and 37: damaged files, quit signals, a full disk, a read-only
+# 13, 14, 15, 28, 31, 35, 36, 37, 39 and 40: damaged files, quit signals, a full disk, a read-only
 # folder, a home that cannot be made, values edited by hand, a disk too full for the settings, a
-# stored state damaged by one character, a linked settings file. Steps 13 and 36 take the
-# factory window's screenshot that step 7 made, step 13 its file of 40,000 nested elements.
+# stored state damaged by one character, a linked settings file and a linked folder, the boxes
+# that tell of a file moved aside and of a save that failed at the close. Steps 13 and 36 take
+# the factory window's screenshot that step 7 made, step 13 its file of 40,000 nested elements.
 
 step "7. damaged settings"
 cp "$work/kept.settings" "$work/good.settings"
+# $3 (box) when the file goes aside: the box that says so shows over the window, and is closed.
 damaged_start() {
   local what=$1
   start_program
   [ "$W" = 1001 ] && [ "$H" = 580 ] || die "$what: window is $W x $H"
+  if [ "${3:-}" = box ]; then
+    close_box '^Settings file moved aside$'
+  elif xdotool search --onlyvisible --name '^Settings file' > /dev/null 2>&1; then
+    die "$what: a box about the settings file showed"
+  fi
   shoot "damaged-$2"
   check "$what: window" window "$out/damaged-$2.png" "$X" "$Y" "$W" "$H"
   exit_program
@@ -27,13 +34,13 @@ for kind in foreign-name version-3 program-document random not-base64; do
     write_settings "$("${checks[@]}" damaged-state "$work/good.settings" "$kind")"
   fi
   cp "$settings" "$work/damaged.settings"
-  damaged_start "stored state: $kind" "$kind"
+  damaged_start "stored state: $kind" "$kind" box
   cmp -s "$work/damaged.settings" "$settings.damaged" || die "stored state: $kind: the file was not moved aside whole"
 done
 write_settings "" '<DEVICESETUP deviceType="JACK" audioOutputDeviceName="Unplugged" audioInputDeviceName="Unplugged"/>'
 damaged_start "unknown audio device" unknown-device
 printf '\001\002 not a settings file <<<' > "$settings"
-damaged_start "settings file that is not XML" not-xml
+damaged_start "settings file that is not XML" not-xml box
 # JUCE's XML parser recurses once per level: this file overflowed its stack at every start.
 {
   printf '<?xml version="1.0" encoding="UTF-8"?>\n<PROPERTIES><VALUE name="audioSetup">'
@@ -44,18 +51,18 @@ damaged_start "settings file that is not XML" not-xml
 # A damaged file already aside is kept, the next one goes to a free name: clear the way.
 rm -f "$HOME/.lumenfold/"*.damaged
 cp "$work/deep.settings" "$settings"
-damaged_start "settings file of 40,000 nested elements" deep-nesting
+damaged_start "settings file of 40,000 nested elements" deep-nesting box
 cmp -s "$work/deep.settings" "$settings.damaged" || die "the deep settings file was not moved aside"
 echo "   the deep settings file was moved aside to $(basename "$settings.damaged")"
 # A file the parser loops on for ever, and one whose value the properties file's read writes
 # with a line end it lacks (a crash at every start).
 printf '<?xml version="1.0"?>\n<PROPERTIES><?x?>b</PROPERTIES>\n' > "$settings"
-damaged_start "settings file with an instruction followed by text" instruction-in-the-file
+damaged_start "settings file with an instruction followed by text" instruction-in-the-file box
 printf '<?xml version="1.0"?>\n<PROPERTIES><VALUE name="x"><a>t<b><c/></b></a></VALUE></PROPERTIES>\n' \
   > "$work/text-before.settings"
 rm -f "$HOME/.lumenfold/"*.damaged
 cp "$work/text-before.settings" "$settings"
-damaged_start "settings file with text before an element that holds one" text-before-an-element
+damaged_start "settings file with text before an element that holds one" text-before-an-element box
 cmp -s "$work/text-before.settings" "$settings.damaged" || die "the file with text before an element was not moved aside"
 rm -f "$settings"
 damaged_start "no settings file" missing
@@ -126,6 +133,7 @@ if [ "$(id -u)" -eq 0 ] && "${read_only[@]}" "$HOME/.lumenfold" true 2> /dev/nul
   from_line=$(($(wc -l < "$out/program.log") + 1))
   start_program "${read_only[@]}" "$HOME/.lumenfold"
   [ "$W" = 1001 ] && [ "$H" = 580 ] || die "read-only folder: window is $W x $H"
+  close_box '^Settings file not read$' read-only-folder-box
   shoot read-only-folder
   check "read-only folder: window" window "$out/read-only-folder.png" "$X" "$Y" "$W" "$H"
   check "read-only folder: the factory preset" same "$out/damaged-missing.png" \
@@ -134,7 +142,7 @@ if [ "$(id -u)" -eq 0 ] && "${read_only[@]}" "$HOME/.lumenfold" true 2> /dev/nul
   cmp -s "$work/deep.settings" "$settings" || die "read-only folder: the settings file changed"
   notices=$(notices_about "$from_line" "$settings")
   [ "$notices" -eq 1 ] || die "read-only folder: $notices lines on stderr about the settings file, not 1"
-  echo "   read-only folder: the factory state, one line on stderr, status 0, the file left as it was"
+  echo "   read-only folder: a box over the window, the factory state, one line on stderr, status 0, the file left as it was"
 else
   echo "   skipped: no read-only bind mount can be made here (it needs root)"
 fi
@@ -168,15 +176,17 @@ end_by_signal TERM
 stored_state_has "E2E NOHUP" || die "nohup: the stored state lacks the new name"
 echo "   SIGHUP ignored; SIGTERM then: status 0, the renamed preset stored"
 
-step "15. a home folder that cannot be made: the exit names the file it could not write"
+step "15. a home folder that cannot be made: the exit says in a box, and on stderr, that it could not write the file"
 : > "$work/not-a-folder"
 unwritable="$work/not-a-folder/home/.lumenfold/lumenfold.settings"
 from_line=$(($(wc -l < "$out/program.log") + 1))
 start_program env HOME="$work/not-a-folder/home"
-exit_program
+menu 0 6
+program_ends Exit '^Settings not saved$'
+[ "$box_shown" = 1 ] || die "unwritable home: no box said that the settings were not saved"
 notices=$(notices_about "$from_line" "$unwritable")
 [ "$notices" -eq 1 ] || die "unwritable home: $notices lines on stderr naming $unwritable, not 1"
-echo "   unwritable home: status 0, one line on stderr names the settings file"
+echo "   unwritable home: a box, then status 0; one line on stderr names the settings file"
 
 step "28. a settings value that is not XML leaves the rest of the file read"
 # The good settings with a note edited by hand, and the audio setup as a value missing a quote.
@@ -290,8 +300,10 @@ if mount -t tmpfs -o size=512k tmpfs "$small" 2> /dev/null; then
     type_preset_name "E2E Full $free"
     xdotool key Return
     sleep 0.8
-    exit_program
+    menu 0 6
+    program_ends Exit '^Settings not saved$'
     if output_has state "$small_settings" "n=\"E2E Full $free\"" 2> /dev/null; then
+      [ "$box_shown" = 0 ] || die "full disk, $free KiB free: the new file was written, yet a box said it was not"
       written=$((written + 1))
       echo "   $free KiB free: the new file written whole"
     else
@@ -299,8 +311,9 @@ if mount -t tmpfs -o size=512k tmpfs "$small" 2> /dev/null; then
         || die "full disk, $free KiB free: the settings file is neither the new one whole nor the old one"
       notices=$(notices_about "$log_start" "$small_settings")
       [ "$notices" -eq 1 ] || die "full disk, $free KiB free: $notices lines on stderr name the settings file, not 1"
+      [ "$box_shown" = 1 ] || die "full disk, $free KiB free: no box said that the settings were not saved"
       kept=$((kept + 1))
-      echo "   $free KiB free: the old file kept, and one line on stderr says so"
+      echo "   $free KiB free: the old file kept, and a box and one line on stderr say so"
     fi
   done
   umount "$small"
@@ -335,6 +348,7 @@ sys.stdout.write(text)
   cp "$work/damaged.settings" "$settings"
   log_start=$(($(wc -l < "$out/program.log") + 1))
   start_program
+  close_box '^Settings file moved aside$'
   shoot "damaged-$kind"
   check "stored state $kind: the factory preset" same "$out/damaged-missing.png" "$out/damaged-$kind.png" \
     $((X + preset_x)) $((Y + preset_y)) "$preset_w" "$preset_h"
@@ -407,3 +421,74 @@ output_has state "$real_folder/shared/lumenfold.settings" 'n="E2E Through A Link
 [ "$(ls -A "$real_folder/shared")" = lumenfold.settings ] \
   || die "linked folder: files left beside the real file: $(ls -A "$real_folder/shared")"
 echo "   both links stay, the real file holds the renamed preset, and nothing was made beside them"
+
+step "40. a settings file moved aside, and a save at the close that cannot be completed, are told in boxes over the window"
+# A settings file that is not XML at the start: the window opens with a box over it that names the
+# copy moved aside and says that it holds the presets (its screenshot start-box.png), once; the
+# exit writes a new file. Then a close request from the title bar (WM_DELETE_WINDOW, as the close
+# button or Alt+F4 sends) when the settings cannot be written: a box says why and that the old
+# file is kept (close-box.png), and once it is closed the program ends with status 0, the file as
+# it was and one line on stderr giving the reason. The home for that: a full 512 KiB tmpfs where
+# the run is root (skipped where none can be mounted), else a settings folder without write
+# permission (which root's writes pass). Both used to be told on stderr alone.
+printf '\001\002 not a settings file <<<' > "$settings"
+rm -f "$HOME/.lumenfold/"*.damaged
+log_start=$(($(wc -l < "$out/program.log") + 1))
+start_program
+close_box '^Settings file moved aside$' start-box
+sleep 2
+xdotool search --onlyvisible --name '^Settings ' > /dev/null 2>&1 && die "start box: a second box showed"
+exit_program
+[ "$(printf '\001\002 not a settings file <<<')" = "$(cat "$settings.damaged")" ] \
+  || die "start box: the file was not moved aside whole"
+[ "$(notices_about "$log_start" "$settings.damaged")" -eq 1 ] || die "start box: no line on stderr names the copy"
+"${checks[@]}" state "$settings" > /dev/null 2>&1 || die "start box: the exit wrote no stored state"
+echo "   the box over the window named the copy once; the exit wrote a new file"
+rm -f "$HOME/.lumenfold/"*.damaged
+cp "$work/good.settings" "$settings"
+
+/usr/bin/python3 "$top/scripts/e2e/xclose.py" hold &
+atoms_pid=$!
+sleep 0.5
+kill -0 "$atoms_pid" 2> /dev/null || die "the atoms of the close request could not be interned"
+no_room="$work/no-room" no_room_reason=
+mkdir -p "$no_room"
+if [ "$(id -u)" -eq 0 ]; then
+  if mount -t tmpfs -o size=512k tmpfs "$no_room" 2> /dev/null; then
+    trap 'umount "$no_room" 2> /dev/null; cleanup' EXIT
+    mkdir -p "$no_room/.lumenfold"
+    cp "$work/good.settings" "$no_room/.lumenfold/lumenfold.settings"
+    dd if=/dev/zero of="$no_room/filler" bs=4k 2> /dev/null || true
+    no_room_reason="No space left on device"
+  fi
+else
+  mkdir -p "$no_room/.lumenfold"
+  cp "$work/good.settings" "$no_room/.lumenfold/lumenfold.settings"
+  chmod a-w "$no_room/.lumenfold"
+  no_room_reason="Permission denied"
+fi
+if [ -n "$no_room_reason" ]; then
+  no_room_settings="$no_room/.lumenfold/lumenfold.settings"
+  log_start=$(($(wc -l < "$out/program.log") + 1))
+  start_program env HOME="$no_room"
+  type_preset_name "E2E No Room"
+  xdotool key Return
+  sleep 0.8
+  /usr/bin/python3 "$top/scripts/e2e/xclose.py" close \
+    "$(xdotool search --onlyvisible --name '^lumenfold$' | head -n 1)" || die "no close request sent"
+  program_ends "a close request" '^Settings not saved$' close-box
+  [ "$box_shown" = 1 ] || die "close box: the program ended with no box saying that the settings were not saved"
+  cmp -s "$work/good.settings" "$no_room_settings" || die "close box: the old settings file was not kept as it was"
+  tail -n +"$log_start" "$out/program.log" | grep -F "lumenfold: the settings could not be written to $no_room_settings" \
+    | grep -qF "($no_room_reason)" || die "close box: no line on stderr gives the reason ($no_room_reason)"
+  echo "   the close box said why ($no_room_reason); then status 0, the old file kept, the line with the reason"
+  if [ "$(id -u)" -eq 0 ]; then
+    umount "$no_room"
+    trap cleanup EXIT
+  else
+    chmod u+w "$no_room/.lumenfold"
+  fi
+else
+  echo "   the close: skipped, no tmpfs could be mounted here"
+fi
+stop_process "$atoms_pid"

@@ -207,7 +207,6 @@ MainAppWindow::Options testOptions()
     result.filterFactory = [] { return ZylLumenfoldFilter::createStandalone(nullptr); };
     result.deviceManagerFactory = [] { return std::make_unique<FakeDeviceManager>(); };
     result.quit = [] {};
-    result.requestQuit = [] {};
     result.addToDesktop = false;
     return result;
 }
@@ -252,15 +251,22 @@ struct MainAppWindowTest : ::testing::Test
             return ZylLumenfoldFilter::createStandalone(nullptr);
         };
         result.quit = [this] { ++quits; };
-        result.requestQuit = [this] { ++quitRequests; };
         return result;
     }
 
-    // As the program opens its settings file at start.
+    // As the program opens its settings file at start; the window shows once the message loop
+    // runs.
+    MainAppWindow& build()
+    {
+        MainAppWindow::Notice notice;
+        auto settings = lumenfoldApplication::openSettingsFile(settingsFile(), &notice);
+        window = std::make_unique<MainAppWindow>(std::move(settings), options(), notice);
+        return *window;
+    }
+
     MainAppWindow& open()
     {
-        window = std::make_unique<MainAppWindow>(
-            lumenfoldApplication::openSettingsFile(settingsFile()), options());
+        build();
         zyltest::drainMessageQueue();
         return *window;
     }
@@ -300,7 +306,6 @@ struct MainAppWindowTest : ::testing::Test
     bool filterAvailable = true;
     int filtersMade = 0;
     int quits = 0;
-    int quitRequests = 0;
 };
 
 TEST_F(MainAppWindowTest, OpensCentredAtItsSizeWithTheThreeMenusWhateverPositionIsStored)
@@ -760,6 +765,241 @@ TEST_F(MainAppWindowTest, AStoredStateTheProgramCannotReadGoesAsideWithTheFileAn
     }
 }
 
+// A settings file the start could not read, or whose stored presets the window could not, is
+// told in a box over the window once the window is on the screen, and once only: the box names
+// the copy moved aside and says that it holds the presets; of a file that could not be moved it
+// says that it is neither read nor written, and why. A file read whole, or one with a value
+// dropped alone (a line on stderr is enough), shows no box.
+TEST_F(MainAppWindowTest, ASettingsFileMovedAsideOrLeftUnreadIsToldOnceInABoxOverTheWindow)
+{
+    enum class Told { nothing, movedAside, leftInPlace };
+    const auto damagedTo = [this](const juce::String& text) {
+        return [this, text] {
+            startFreshWithAPresetNamed("The user's preset");
+            ASSERT_TRUE(settingsFile().replaceWithText(text));
+        };
+    };
+    const auto edited = [this](std::function<juce::String(const juce::String& file, const juce::String& state)> edit) {
+        return [this, edit] {
+            const auto state = startFreshWithAPresetNamed("The user's preset");
+            ASSERT_TRUE(settingsFile().replaceWithText(edit(settingsFile().loadFileAsString(), state)));
+        };
+    };
+    struct Case
+    {
+        const char* what;
+        std::function<void()> prepare;
+        Told told;
+    };
+    const std::vector<Case> cases {
+        { "a file that is not XML", damagedTo("\x01\x02 garbage <<<"), Told::movedAside },
+        { "a stored state that is not base64",
+          edited([](const juce::String& file, const juce::String& state) { return file.replace(state, "%%% not base64 %%%"); }),
+          Told::movedAside },
+        { "a stored state with a character taken out",
+          edited([](const juce::String& file, const juce::String& state) {
+              return file.replace(state, withoutOneBase64Character(state));
+          }),
+          Told::movedAside },
+        { "a file not XML, the name .damaged taken by a folder", [&] {
+              damagedTo("<PROPERTIES")();
+              settingsFile().getSiblingFile(settingsName + ".damaged").getChildFile("notes.txt").create();
+          }, Told::movedAside },
+#if ! JUCE_WINDOWS
+        // Its name with ".damaged" is longer than a file name may be.
+        { "a file that cannot be moved aside", [&] {
+              settingsName = juce::String::repeatedString("n", 239) + ".settings";
+              settingsFile().appendText("<PROPERTIES");
+          }, Told::leftInPlace },
+#endif
+        { "a file read whole", [this] { startFreshWithAPresetNamed("The user's preset"); }, Told::nothing },
+        { "no file", [] {}, Told::nothing },
+        { "a value dropped alone",
+          edited([](const juce::String& file, const juce::String&) {
+              return file.replace("</PROPERTIES>", "<VALUE name=\"note\" val=\"&lt;1/&gt;\"/></PROPERTIES>");
+          }),
+          Told::nothing },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        folder.deleteRecursively();
+        folder.createDirectory();
+        settingsName = "lumenfold.settings";
+        c.prepare();
+        const auto before = folder.findChildFiles(juce::File::findFilesAndDirectories, true);
+        seam.calls.clear();
+        bool wholeAtTheBox = false;
+        seam.onMessageBox = [&](const ZylFakeUiSeam::Call&) {
+            wholeAtTheBox = window != nullptr && window->isVisible() && window->getContentComponent() != nullptr;
+        };
+
+        build();
+        EXPECT_TRUE(seam.calls.empty()) << "a box before the window is on the screen";
+        zyltest::drainMessageQueue();
+        auto made = folder.findChildFiles(juce::File::findFilesAndDirectories, true);
+        made.removeValuesIn(before);
+        const auto boxes = seam.callsOf(ZylFakeUiSeam::Kind::messageBox);
+        EXPECT_EQ(seam.calls.size(), boxes.size());
+        if (c.told == Told::nothing)
+        {
+            EXPECT_TRUE(boxes.empty());
+        }
+        else if (boxes.size() != 1)
+        {
+            ADD_FAILURE() << boxes.size() << " boxes at the start, not 1";
+        }
+        else
+        {
+            const auto& box = boxes[0];
+            EXPECT_EQ(box.icon, juce::MessageBoxIconType::WarningIcon);
+            EXPECT_EQ(box.associated, window.get());
+            EXPECT_TRUE(wholeAtTheBox);
+            EXPECT_TRUE(box.text.contains("presets")) << box.text;
+            if (c.told == Told::movedAside)
+            {
+                ASSERT_EQ(made.size(), 1);
+                EXPECT_TRUE(box.text.contains(made[0].getFullPathName())) << box.text;
+            }
+            else
+            {
+                EXPECT_TRUE(made.isEmpty());
+                EXPECT_TRUE(box.text.contains(settingsFile().getFullPathName())) << box.text;
+                EXPECT_TRUE(box.text.contains(ZylSettingsFile::moveAside(settingsFile()).reason)) << box.text;
+            }
+        }
+        zyltest::drainMessageQueue();
+        close();
+        EXPECT_EQ(seam.callsOf(ZylFakeUiSeam::Kind::messageBox).size(), boxes.size()) << "a box after the start's";
+        seam.onMessageBox = nullptr;
+    }
+}
+
+// A save at a close from the window ("Exit", the close button, Alt+F4) that cannot be completed
+// (a home folder that cannot be made, a loop of links, a full disk, a read-only file)
+// is told in a box over the whole window that gives the system's reason and says that the file
+// keeps what it held, and in a line on stderr; the program then quits, and the window writes
+// and says nothing more as it goes. A close by a quit signal (the window deleted with no close
+// from it) shows no box: the line alone names the file and gives the reason.
+TEST_F(MainAppWindowTest, ASaveThatCannotBeCompletedAtTheCloseSaysWhyInABoxOrOnStderrForASignal)
+{
+    enum class How { exitItem, closeButton, signal };
+    struct Why
+    {
+        const char* what;
+        // Makes the settings file's place; returns the reason the system gives (where it is
+        // known here).
+        std::function<juce::String()> prepare;
+        bool fullDisk = false;
+        // The file is one the user may not write (asked as a plain user would be answered).
+        bool readOnly = false;
+    };
+    std::vector<Why> whys {
+        { "a home folder that cannot be made", [this] {
+              folder.getChildFile("home").replaceWithText("not a folder");
+              settingsName = "home/.lumenfold/lumenfold.settings";
+#if JUCE_WINDOWS
+              return juce::String();
+#else
+              return juce::String("Not a directory");
+#endif
+          } },
+    };
+#if ! JUCE_WINDOWS
+    whys.push_back({ "a loop of links", [this] {
+                        folder.getChildFile("loop").createSymbolicLink(settingsFile(), true);
+                        settingsFile().createSymbolicLink(folder.getChildFile("loop"), true);
+                        return juce::String("Too many levels of symbolic links");
+                    } });
+#endif
+    // A disk with no room left, where the system has one to show (/dev/full).
+    if (juce::File("/dev/full").exists())
+        whys.push_back({ "a full disk", [this] {
+                            startFreshWithAPresetNamed("Saved before the disk filled");
+                            return juce::String("No space left on device");
+                        }, true });
+    whys.push_back({ "a read-only file", [this] {
+                        startFreshWithAPresetNamed("Saved before the file was made read-only");
+                        return juce::String("Permission denied");
+                    }, false, true });
+    for (const auto& why : whys)
+        for (const auto how : { How::exitItem, How::closeButton, How::signal })
+        {
+            SCOPED_TRACE(why.what);
+            SCOPED_TRACE(static_cast<int>(how));
+            folder.deleteRecursively();
+            folder.createDirectory();
+            settingsName = "lumenfold.settings";
+            const auto reason = why.prepare();
+            const auto files = folder.findChildFiles(juce::File::findFilesAndDirectories, true);
+            const auto bytes = settingsFile().existsAsFile() ? settingsFile().loadFileAsString() : juce::String();
+            seam.calls.clear();
+            quits = 0;
+            open();
+            filter().changeProgramName(0, "Renamed in vain");
+            int quitsAtTheBox = -1;
+            bool wholeAtTheBox = false;
+            seam.onMessageBox = [&](const ZylFakeUiSeam::Call&) {
+                quitsAtTheBox = quits;
+                wholeAtTheBox = window->getContentComponent() != nullptr && window->getAudioProcessor() != nullptr;
+            };
+            {
+                std::unique_ptr<zyltest::FullDisk> fullDisk;
+                if (why.fullDisk)
+                    fullDisk = std::make_unique<zyltest::FullDisk>(zyltest::FullDisk::Where::atFlush);
+                std::unique_ptr<ZylFileWriter::ScopedWriteCheck> readOnly;
+                if (why.readOnly)
+                    readOnly = std::make_unique<ZylFileWriter::ScopedWriteCheck>(
+                        [](const juce::File&) { return juce::Result::fail("Permission denied"); });
+                ZylDebugCapture capture;
+                if (how == How::exitItem)
+                    window->menuItemSelected(MainAppWindow::exitItem, 0);
+                else if (how == How::closeButton)
+                    window->closeButtonPressed();
+                zyltest::drainMessageQueue();
+                const auto boxes = seam.callsOf(ZylFakeUiSeam::Kind::messageBox);
+                if (how != How::signal)
+                {
+                    EXPECT_EQ(quits, 1);
+                    ASSERT_EQ(boxes.size(), 1u);
+                    const auto& box = boxes[0];
+                    EXPECT_EQ(quitsAtTheBox, 0) << "the program quit before the box";
+                    EXPECT_TRUE(wholeAtTheBox);
+                    EXPECT_EQ(box.associated, window.get());
+                    EXPECT_EQ(box.icon, juce::MessageBoxIconType::WarningIcon);
+                    EXPECT_TRUE(box.text.contains(settingsFile().getFullPathName())) << box.text;
+                    EXPECT_TRUE(box.text.contains("Reason: " + reason)) << box.text;
+                    // The old file, or the links, where there was something.
+                    if (files.contains(settingsFile()))
+                    {
+                        EXPECT_TRUE(box.text.contains("kept")) << box.text;
+                    }
+                }
+                const auto linesAtTheClose = capture.getLines().size();
+                close();
+                EXPECT_EQ(seam.callsOf(ZylFakeUiSeam::Kind::messageBox).size(), boxes.size());
+                const auto lines = capture.getLines();
+                if (how == How::signal)
+                {
+                    EXPECT_TRUE(boxes.empty());
+                }
+                else
+                {
+                    EXPECT_EQ(linesAtTheClose, lines.size()) << "told again as the window went";
+                }
+                ASSERT_EQ(lines.size(), 1u);
+                EXPECT_TRUE(lines[0].contains(settingsFile().getFullPathName())) << lines[0];
+                EXPECT_TRUE(lines[0].contains("(" + reason)) << lines[0];
+            }
+            seam.onMessageBox = nullptr;
+            EXPECT_TRUE(folder.findChildFiles(juce::File::findFilesAndDirectories, true) == files);
+            if (bytes.isNotEmpty())
+            {
+                EXPECT_TRUE(settingsFile().loadFileAsString() == bytes);
+            }
+        }
+}
+
 #if ! JUCE_WINDOWS
 // A settings file kept in a folder of the user's own and linked into place: each exit writes
 // the file the links lead to, beside it, and the links stay; the next start reads it. A link
@@ -991,14 +1231,38 @@ TEST_F(MainAppWindowTest, MenuItemsPostTheirCommandsToTheirModules)
         container->getModule(id)->getCommandParameter()->removeSink(&recorders[id]);
 }
 
-TEST_F(MainAppWindowTest, ExitQuitsAndTheCloseButtonAsksToQuit)
+// "Exit" and the close button (Alt+F4 comes the same way) write the settings before the program
+// quits, and the window writes nothing more as it goes: the settings are written once.
+TEST_F(MainAppWindowTest, ACloseFromTheWindowWritesTheSettingsOnceThenQuits)
 {
-    auto& w = open();
-    w.closeButtonPressed();
-    EXPECT_EQ(quitRequests, 1);
-    EXPECT_EQ(quits, 0);
-    w.menuItemSelected(MainAppWindow::exitItem, 0);
-    EXPECT_EQ(quits, 1);
+    for (const bool exitItem : { true, false })
+    {
+        SCOPED_TRACE(exitItem ? "Exit" : "the close button");
+        startFreshWithAPresetNamed("Before the close");
+        quits = 0;
+        auto& w = open();
+        filter().changeProgramName(0, "Written at the close");
+        if (exitItem)
+            w.menuItemSelected(MainAppWindow::exitItem, 0);
+        else
+            w.closeButtonPressed();
+        zyltest::drainMessageQueue();
+        EXPECT_EQ(quits, 1);
+        EXPECT_TRUE(seam.calls.empty());
+        EXPECT_TRUE(settingsFile().loadFileAsString().contains("filterState"));
+        {
+            juce::MemoryBlock stored;
+            stored.fromBase64Encoding(openSettings()->getValue("filterState"));
+            EXPECT_TRUE(stored.toString().contains("Written at the close"));
+        }
+        const juce::String marker = "written by someone else after the close";
+        ASSERT_TRUE(settingsFile().replaceWithText(marker));
+        w.closeButtonPressed();
+        zyltest::drainMessageQueue();
+        EXPECT_EQ(quits, 1);
+        close();
+        EXPECT_TRUE(settingsFile().loadFileAsString() == marker) << "written again as the window went";
+    }
 }
 
 TEST_F(MainAppWindowTest, WithoutAProcessorTheProgramQuitsAndTheMenusDoNothing)

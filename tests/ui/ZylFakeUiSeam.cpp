@@ -24,21 +24,34 @@ bool ZylFakeUiSeam::openUrl(const juce::String& address)
 
 void ZylFakeUiSeam::showMessageBox(juce::MessageBoxIconType icon, const juce::String& title,
                                    const juce::String& message, const juce::String& buttonText,
-                                   juce::Component* /*associated*/)
+                                   juce::Component* associated)
 {
     auto call = makeCall(Kind::messageBox, title, message);
     call.icon = icon;
     call.buttons.add(buttonText);
+    call.associated = associated;
     calls.push_back(call);
+    if (onMessageBox)
+        onMessageBox(call);
+}
+
+void ZylFakeUiSeam::showMessageBoxThen(juce::MessageBoxIconType icon, const juce::String& title,
+                                       const juce::String& message, const juce::String& buttonText,
+                                       juce::Component* associated, std::function<void()> onClosed)
+{
+    showMessageBox(icon, title, message, buttonText, associated);
+    if (onClosed)
+        onClosed();
 }
 
 bool ZylFakeUiSeam::showOkCancelBox(juce::MessageBoxIconType icon, const juce::String& title,
                                     const juce::String& message, const juce::String& okText,
                                     const juce::String& cancelText,
-                                    juce::Component* /*associated*/)
+                                    juce::Component* associated)
 {
     auto call = makeCall(Kind::okCancelBox, title, message);
     call.icon = icon;
+    call.associated = associated;
     call.buttons.add(okText);
     call.buttons.add(cancelText);
     calls.push_back(call);

@@ -43,6 +43,8 @@ public:
         juce::String editorName;
         FileRequest file;
         DialogRequest dialog;
+        // The component a box was shown over.
+        juce::Component* associated = nullptr;
     };
 
     std::vector<Call> calls;
@@ -62,11 +64,19 @@ public:
     // Called while a file chooser is "open", with the request, before it answers from
     // fileAnswers: what the user could do meanwhile (other commands, Restore Defaults).
     std::function<void(const FileRequest&)> onFileChooser;
+    // Called while a message box is "open", with its recorded call: what the program looks like
+    // behind it.
+    std::function<void(const Call&)> onMessageBox;
 
     bool openUrl(const juce::String& address) override;
     void showMessageBox(juce::MessageBoxIconType icon, const juce::String& title,
                         const juce::String& message, const juce::String& buttonText,
                         juce::Component* associated) override;
+    // Recorded as a message box (onMessageBox sees it), closed at once: onClosed is called
+    // before it returns.
+    void showMessageBoxThen(juce::MessageBoxIconType icon, const juce::String& title,
+                            const juce::String& message, const juce::String& buttonText,
+                            juce::Component* associated, std::function<void()> onClosed) override;
     bool showOkCancelBox(juce::MessageBoxIconType icon, const juce::String& title,
                          const juce::String& message, const juce::String& okText,
                          const juce::String& cancelText, juce::Component* associated) override;

@@ -1,3 +1,4 @@
+#include "tests/TestHelpers.h"
 #include "tests/ui/ZylFakeUiSeam.h"
 #include "tests/ui/ZylX11TestWindows.h"
 #include "ui/ZylGuiHelpers.h"
@@ -126,6 +127,32 @@ TEST(ZylJuceUiSeam, ModalDialogKeepsTheContentSizeItWasGiven)
 // The warning's buttons ("   Yes   ", "   No   ") answer Return and Escape, and no key of their
 // texts: the space bar, which plays the grid, must never answer it (JUCE's own box would make
 // the blank their texts begin with a shortcut of "Yes").
+// A box that does not wait (the one after which the program ends): it is up and modal when the
+// call returns, and onClosed comes once, from the message loop, when it has been closed.
+TEST(ZylJuceUiSeam, ABoxThatDoesNotWaitTellsOnceWhenItIsClosed)
+{
+    ZylJuceUiSeam seam;
+    int closed = 0;
+    bool goneWhenClosed = false;
+    seam.showMessageBoxThen(juce::MessageBoxIconType::WarningIcon, "Settings not saved", "Reason: none",
+                            "OK", nullptr, [&] {
+                                ++closed;
+                                goneWhenClosed = juce::Component::getCurrentlyModalComponent() == nullptr;
+                            });
+    auto* box = dynamic_cast<juce::AlertWindow*>(juce::Component::getCurrentlyModalComponent());
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->getName(), "Settings not saved");
+    EXPECT_EQ(closed, 0);
+    static_cast<juce::Component*>(box)->keyPressed(juce::KeyPress(juce::KeyPress::returnKey));
+    // Generous: a loaded machine may take long to deliver the callback.
+    for (int i = 0; i < 3000 && closed == 0; ++i)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
+    EXPECT_EQ(closed, 1) << "not told after 30 s";
+    EXPECT_TRUE(goneWhenClosed);
+    zyltest::drainMessageQueue();
+    EXPECT_EQ(closed, 1);
+}
+
 TEST(ZylJuceUiSeam, AnOkCancelBoxAnswersReturnAndEscapeButNotTheSpaceBar)
 {
     for (const bool confirm : { true, false })
