@@ -1,7 +1,8 @@
 // The whole module tree behind the processor: building it (demo tracks, factory bank, synth
 // tables), an idle block (warm, and with cold caches as the idle program's audio thread meets
 // it), and a block with every synth voice sounding. A block where nothing changed must not
-// allocate; blocks in which the transport's beat moves post a message and are counted apart. BM_RootHostAutomationFlood: a host thread setting parameters in a tight loop
+// allocate; blocks in which the transport's beat moves post a message and are counted apart. A bank
+// refused for a flood of properties costs time in proportion to its size. BM_RootHostAutomationFlood: a host thread setting parameters in a tight loop
 // beside unpaced blocks while the message thread delivers; the message count and the heap must
 // stay flat (LUMENFOLD_FLOOD_SECONDS sets the run, 3 s by default).
 #include "app/ZylLumenfoldModule.h"
@@ -37,6 +38,7 @@
 #include <cstdlib>
 #include <cmath>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -136,6 +138,34 @@ void BM_RootBuildTree(benchmark::State& state)
     state.counters["heap_MiB"] = static_cast<double>(heldBytes) / (1024.0 * 1024.0);
 }
 BENCHMARK(BM_RootBuildTree)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// A bank refused for a property set of state.range(0) properties, loaded into the whole tree:
+// every step of a load is linear in its input, also of one it refuses, so the fitted complexity
+// must come out as O(N) (a quadratic step, such as looking each property up by name among all
+// the others, shows as O(N^2)). The tree is left as it was by each refused load.
+void BM_RootRefusedBankLoad(benchmark::State& state)
+{
+    auto filter = makeFilter();
+    std::string text = "<fxb><mod i=\"2\" n=\"lumenfold\" v=\"2.5.544\"><glob><prs";
+    for (int i = 0; i < state.range(0); ++i)
+        text += " p" + std::to_string(i) + "=\"" + std::to_string(i) + "\"";
+    text += "/></glob></mod></fxb>";
+    text.push_back('\0');
+    ZylModule& root = filter->root();
+    for (auto _ : state)
+    {
+        const bool loaded = root.loadBankFromMemory(text.data(), static_cast<juce::int64>(text.size()));
+        if (loaded)
+            state.SkipWithError("the flood was loaded");
+    }
+    state.SetComplexityN(state.range(0));
+    state.counters["input_KiB"] = double(text.size()) / 1024.0;
+}
+BENCHMARK(BM_RootRefusedBankLoad)
+    ->RangeMultiplier(2)
+    ->Range(2500, 40000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity();
 
 // Prepares the processor for blocks of kBlock samples and runs four, which carry out what the
 // setup before asked for (the resets of changed inputs, the transport's state).

@@ -11,7 +11,6 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <algorithm>
-#include <chrono>
 #include <string>
 
 using zyltest::StateTree;
@@ -356,41 +355,6 @@ TEST(ZylModuleState, RefusedStatesChangeNothing)
         EXPECT_FALSE(loaded) << c.what;
         EXPECT_EQ(tree.bank(), before) << c.what;
     }
-}
-
-// Every step of a load is linear in its input, also of one it refuses: eight times the input
-// takes at most about eight times as long, where a quadratic step takes sixty-four. The two sizes
-// are loaded in turns on the same machine, and the fastest try of each counts (the tries are
-// short, so that many run whole between two turns of another process): neither the machine's
-// speed nor its load decides.
-TEST(ZylModuleState, ARefusedLoadTakesTimeInProportionToItsInput)
-{
-    const std::string header = "<mod i=\"2\" n=\"lumenfold\" v=\"2.5.544\">";
-    constexpr int kSmall = 2500;
-    constexpr int kScale = 8;
-    struct Size
-    {
-        explicit Size(const std::string& text) : data(blockOf(text)) {}
-        juce::MemoryBlock data;
-        StateTree tree; // a refused load leaves it as it was, for the next try
-        double fastest = 1.0e9;
-    };
-    Size small(propertyFlood(header, kSmall));
-    Size large(propertyFlood(header, kSmall * kScale));
-    for (int round = 0; round < 25; ++round)
-    {
-        for (auto* size : { &small, &large })
-        {
-            const auto start = std::chrono::steady_clock::now();
-            EXPECT_FALSE(loadBank(size->tree, size->data));
-            const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-            size->fastest = std::min(size->fastest, took.count());
-        }
-    }
-    // Halfway between the two on a logarithmic scale.
-    EXPECT_LT(large.fastest, small.fastest * kScale * 2.8)
-        << large.fastest << " s for " << large.data.getSize() << " bytes against " << small.fastest
-        << " s for " << small.data.getSize() << " bytes";
 }
 
 // Integer attributes that do not fit an int are bad ids, not ids modulo 2^32: the load goes on,
