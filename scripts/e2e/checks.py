@@ -363,15 +363,18 @@ def window(shot, x, y, w, h):
     bbox = image.getbbox()  # the box of all pixels that are not black
     if bbox != (x, y, x + w, y + h):
         fail(f"drawn area {bbox} is not the window {(x, y, x + w, y + h)}")
-    # The bar: every row mostly one colour (a shaded background), light text on its left.
-    light = 0
+    # The bar: every row mostly one colour (a shaded background), text on its left: light on the
+    # dark bar, dark on the light one the bar shows under the pointer (a window that opens under a
+    # pointer left on the bar, where the display kept it: one that other clients keep from
+    # resetting between two runs of the program).
+    text = 0
     for row in range(20):
         colours = sorted(image.crop((x, y + row, x + w, y + row + 1)).getcolors(w), reverse=True)
         if colours[0][0] < 0.7 * w:
             fail(f"menu bar row {row} has no background colour of its own")
         background = colours[0][1]
-        light += sum(n for n, c in colours if sum(c) > sum(background) + 200)
-    if light < 30:
+        text += sum(n for n, c in colours if abs(sum(c) - sum(background)) > 200)
+    if text < 30:
         fail("no text in the menu bar")
     right = image.crop((x + w - 300, y, x + w, y + 20))
     if len(right.getcolors(300 * 20)) > 30:
