@@ -1,10 +1,11 @@
 // The whole module tree behind the processor: building it (demo tracks, factory bank, synth
 // tables), an idle block (warm, and with cold caches as the idle program's audio thread meets
 // it), and a block with every synth voice sounding. A block where nothing changed must not
-// allocate; blocks in which the transport's beat moves post a message and are counted apart. A bank
-// refused for a flood of properties costs time in proportion to its size. BM_RootHostAutomationFlood: a host thread setting parameters in a tight loop
-// beside unpaced blocks while the message thread delivers; the message count and the heap must
-// stay flat (LUMENFOLD_FLOOD_SECONDS sets the run, 3 s by default).
+// allocate; blocks in which the transport's beat moves post a message and are counted apart. A
+// bank refused for a flood of properties costs time in proportion to its size.
+// BM_RootHostAutomationFlood: a host thread setting parameters in a tight loop beside unpaced
+// blocks while the message thread delivers; the message count and the heap must stay flat
+// (LUMENFOLD_FLOOD_SECONDS sets the run, 3 s by default).
 #include "app/ZylLumenfoldModule.h"
 #include "bench/BenchFilter.h"
 #include "bench/BenchHeap.h"

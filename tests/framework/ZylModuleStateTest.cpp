@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include <algorithm>
 #include <string>
 
 using zyltest::StateTree;
